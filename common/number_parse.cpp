@@ -1,0 +1,74 @@
+#include "number_parse.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <system_error>
+
+#include "text_line.h"
+
+namespace {
+
+template <class T>
+ParseStatus FromChars(const char* first, const char* last, T& out, std::chars_format format, const char** end) {
+    T value{};
+    const auto result = std::from_chars(first, last, value, format);
+    *end = result.ptr;
+    if (result.ec == std::errc::invalid_argument) return ParseStatus::Invalid;
+    if (result.ec == std::errc::result_out_of_range) return ParseStatus::OutOfRange;
+    out = value;
+    return ParseStatus::Ok;
+}
+
+template <class T>
+ParseStatus ParseGeneralImpl(std::string_view text, T& out) {
+    const char* end;
+    return FromChars(text.data(), text.data() + text.size(), out, std::chars_format::general, &end);
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+ParseStatus ParseGeneral(std::string_view text, float& out) { return ParseGeneralImpl(text, out); }
+ParseStatus ParseGeneral(std::string_view text, double& out) { return ParseGeneralImpl(text, out); }
+
+ParseStatus ParseWideFloat(std::wstring_view text, float& out) {
+    std::size_t at = 0;
+    while (at < text.size() && IsWideSpace(text[at])) ++at;
+    // Only ASCII can belong to a number; the rest of the text is ignored anyway.
+    std::string ascii;
+    for (; at < text.size() && text[at] > 0 && text[at] < 0x80; ++at) ascii.push_back(static_cast<char>(text[at]));
+    std::string_view s = ascii;
+    bool negative = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty() || s[0] == '+' || s[0] == '-') return ParseStatus::Invalid;
+    float value = 0;
+    ParseStatus status;
+    const char* end;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') &&
+        (IsHexDigit(s[2]) || (s[2] == '.' && s.size() > 3 && IsHexDigit(s[3])))) {
+        status = FromChars(s.data() + 2, s.data() + s.size(), value, std::chars_format::hex, &end);
+    } else {
+        status = FromChars(s.data(), s.data() + s.size(), value, std::chars_format::general, &end);
+    }
+    if (status == ParseStatus::Ok) out = negative ? -value : value;
+    return status;
+}
+
+float StringToFloat(const std::wstring& text) {
+    float value = 0;
+    switch (ParseWideFloat(text, value)) {
+        case ParseStatus::Ok:
+            return value;
+        case ParseStatus::Invalid:
+            throw std::invalid_argument("invalid stof argument");
+        case ParseStatus::OutOfRange:
+            break;
+    }
+    throw std::out_of_range("stof argument out of range");
+}

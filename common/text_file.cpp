@@ -1,0 +1,120 @@
+#include "text_file.h"
+
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
+    bytes.clear();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return false;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    return true;
+}
+
+namespace {
+
+void AppendCodePoint(std::wstring& line, std::uint32_t cp) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            line.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
+            line.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
+            return;
+        }
+    }
+    line.push_back(static_cast<wchar_t>(cp));
+}
+
+// Length of the valid UTF-8 sequence at `at`, decoded into `cp`; 0 when it is invalid.
+std::size_t DecodeOne(std::string_view s, std::size_t at, std::uint32_t& cp) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = byte(at);
+    std::size_t len;
+    std::uint32_t min;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - at < len) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char b = byte(at + k);
+        if ((b & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+// The text-mode view of the bytes: everything before the first 0x1A.
+std::string_view BeforeCtrlZ(std::string_view bytes) {
+    return bytes.substr(0, bytes.find('\x1A'));
+}
+
+template <class String>
+void EndLine(String& line, std::vector<String>& lines) {
+    if (!line.empty() && line.back() == typename String::value_type('\r')) line.pop_back();
+    lines.push_back(std::move(line));
+    line.clear();
+}
+
+}  // namespace
+
+void DecodeUtf8Lines(std::string_view bytes, std::vector<std::wstring>& lines) {
+    lines.clear();
+    std::string_view text = BeforeCtrlZ(bytes);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::wstring line;
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t cp;
+        const std::size_t len = DecodeOne(text, at, cp);
+        if (len == 0) break;
+        at += len;
+        if (cp == '\n') {
+            EndLine(line, lines);
+        } else {
+            AppendCodePoint(line, cp);
+        }
+    }
+    lines.push_back(std::move(line));
+}
+
+void SplitByteLines(std::string_view bytes, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string line;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            EndLine(line, lines);
+        } else {
+            line.push_back(c);
+        }
+    }
+    lines.push_back(std::move(line));
+}
+
+bool ReadUtf8Lines(const std::filesystem::path& path, std::vector<std::wstring>& lines) {
+    lines.clear();
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    DecodeUtf8Lines(bytes, lines);
+    return true;
+}
+
+bool ReadByteLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes)) return false;
+    SplitByteLines(bytes, lines);
+    return true;
+}

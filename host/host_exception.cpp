@@ -1,0 +1,38 @@
+#include "host_exception.h"
+
+namespace host_exception_detail {
+
+void* jumpBuffer[5];
+HostException caught;
+
+namespace {
+
+constexpr DWORD PluginExceptionCode = 0xE0504C47;
+PVOID handler = nullptr;
+
+LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    // GCC's own codes belong to C++ catch blocks further up.
+    if (record->ExceptionCode == 0x20474343 || record->ExceptionCode == 0x21474343) return EXCEPTION_CONTINUE_SEARCH;
+    if (record->ExceptionCode != PluginExceptionCode) return EXCEPTION_CONTINUE_SEARCH;
+    caught.raised = true;
+    caught.code = record->ExceptionCode;
+    if (record->NumberParameters >= 2) {
+        caught.type = reinterpret_cast<const char*>(record->ExceptionInformation[0]);
+        caught.text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+    }
+    __builtin_longjmp(jumpBuffer, 1);
+}
+
+}  // namespace
+
+void Arm() {
+    if (handler == nullptr) handler = AddVectoredExceptionHandler(1, OnException);
+}
+
+void Disarm() {
+    if (handler != nullptr) RemoveVectoredExceptionHandler(handler);
+    handler = nullptr;
+}
+
+}  // namespace host_exception_detail

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Meridash.dll and Stopgauge.dll for 64-bit Windows into dist/.
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+bash scripts/setup.sh
+jobs=$(nproc)
+
+cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/windows -j "$jobs" --target Meridash Stopgauge
+mkdir -p dist
+cp build/windows/bin/Meridash.dll build/windows/bin/Stopgauge.dll dist/
+echo "Built dist/Meridash.dll and dist/Stopgauge.dll"

@@ -1,0 +1,48 @@
+#include "plugin_folder.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+#include "module_file.h"
+
+std::filesystem::path BuiltFile(const std::wstring& name) {
+    return std::filesystem::path(ModuleFileName(nullptr)).parent_path() / name;
+}
+
+TempPluginFolder::TempPluginFolder() {
+    static std::atomic<int> counter{0};
+    const std::wstring name = L"列車プラグイン_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                              std::to_wstring(counter++);
+    path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    path /= L"";
+}
+
+TempPluginFolder::~TempPluginFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+std::filesystem::path TempPluginFolder::CopyBuilt(const std::wstring& name, const std::wstring& as) const {
+    const std::filesystem::path target = path / (as.empty() ? name : as);
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(BuiltFile(name), target, std::filesystem::copy_options::overwrite_existing);
+    return target;
+}
+
+std::filesystem::path TempPluginFolder::Write(const std::wstring& relative, std::string_view bytes) const {
+    const std::filesystem::path target = path / relative;
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return target;
+}
+
+std::string TempPluginFolder::Read(const std::wstring& relative) const {
+    std::ifstream in(path / relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
