@@ -46,3 +46,9 @@ std::string TempPluginFolder::Read(const std::wstring& relative) const {
     std::ifstream in(path / relative, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+void TempPluginFolder::WriteMinimalNotchFolder() const {
+    Write(L"Notch\\Notch.txt", "[Power]\r\nParams = PowerParams.txt\r\n[Brake]\r\nParams = BrakeParams.txt\r\n");
+    Write(L"Notch\\PowerParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
+    Write(L"Notch\\BrakeParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
+}

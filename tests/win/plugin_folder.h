@@ -22,4 +22,7 @@ struct TempPluginFolder {
     // Writes a file below the folder, creating its parent folders.
     std::filesystem::path Write(const std::wstring& relative, std::string_view bytes) const;
     std::string Read(const std::wstring& relative) const;
+    // The smallest Notch folder with which Meridash's Load succeeds: two power and two brake
+    // notches, no current curves.
+    void WriteMinimalNotchFolder() const;
 };
