@@ -1,17 +1,33 @@
 // Meridash's sixteen entry points. Each runs its steps in the order the cab display needs and
 // hands its errors to the host through GuardEntry.
+#include <windows.h>
+
+#include "audio_engine.h"
 #include "cab_state.h"
 #include "host_boundary.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
+#include "xaudio2_binding.h"
 
 namespace {
 
 CabState cab;
+AudioState audio;
+
+// Releases an engine still held when the library leaves the process without a Dispose. It is
+// built after pluginFolder (initialised first, see dll_main.cpp), so it runs before that is freed.
+struct AudioReleaseAtDetachment {
+    ~AudioReleaseAtDetachment() { ReleaseAudioEngine(audio, xaudio2Platform); }
+} audioReleaseAtDetachment;
+
+bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
 
 Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_t* /*sound*/) {
+    RestartAudioEngine(audio, xaudio2Platform, PKeyDown());
     Handles output{};
     StartFrameClock(cab.clock, state.simulationTime);
+    NextOperationSet(audio);
+    CommitAudioChanges(audio, xaudio2Platform);
     EndFrameClock(cab.clock, state.simulationTime);
     return output;
 }
@@ -21,11 +37,11 @@ Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_
 extern "C" {
 
 void Load() {
-    GuardEntry([] {});
+    GuardEntry([] { StartAudioEngine(audio, xaudio2Platform, pluginFolder); });
 }
 
 void Dispose() {
-    GuardEntry([] {});
+    GuardEntry([] { ReleaseAudioEngine(audio, xaudio2Platform); });
 }
 
 std::int32_t GetPluginVersion() {
