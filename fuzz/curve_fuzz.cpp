@@ -1,0 +1,58 @@
+// Curve lookup on arbitrary points and queries (NaN, infinities, equal speeds) in both value
+// types: the sort keeps equal speeds in input order, and a lookup never leaves the curve.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "curve.h"
+#include "fuzz_outcome.h"
+
+namespace {
+
+template <class T>
+T Take(const std::uint8_t*& data, std::size_t& size) {
+    T value{};
+    const std::size_t n = size < sizeof value ? size : sizeof value;
+    std::memcpy(&value, data, n);
+    data += n;
+    size -= n;
+    return value;
+}
+
+template <class Value>
+void Check(const std::uint8_t* data, std::size_t size) {
+    Curve<Value> curve;
+    const float query = Take<float>(data, size);
+    while (size > 0) {
+        const float speed = Take<float>(data, size);
+        curve.push_back({speed, static_cast<Value>(Take<float>(data, size))});
+    }
+    // Stability: tag each point with its input position. A NaN speed (a file may hold "nan")
+    // orders nothing, so the order is only checked without one.
+    Curve<double> tagged;
+    bool anyNaN = false;
+    for (std::size_t k = 0; k < curve.size(); ++k) {
+        tagged.push_back({curve[k].speed, static_cast<double>(k)});
+        anyNaN = anyNaN || std::isnan(curve[k].speed);
+    }
+    SortCurve(curve);
+    SortCurve(tagged);
+    for (std::size_t k = 1; k < tagged.size() && !anyNaN; ++k) {
+        Require(!(tagged[k].speed < tagged[k - 1].speed), "points out of order");
+        if (tagged[k - 1].speed == tagged[k].speed) {
+            Require(tagged[k - 1].value < tagged[k].value, "equal speeds left their input order");
+        }
+    }
+    const Value result = InterpolateCurve(query, curve);
+    if (curve.size() == 1) Require(std::memcmp(&result, &curve[0].value, sizeof result) == 0, "one point, other value");
+    for (const auto& point : curve) InterpolateCurve(point.speed, curve);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Check<float>(data, size);
+    Check<double>(data, size);
+    return 0;
+}
