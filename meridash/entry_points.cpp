@@ -2,6 +2,7 @@
 // hands its errors to the host through GuardEntry.
 #include "cab_state.h"
 #include "host_boundary.h"
+#include "notch_data.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
 
@@ -21,7 +22,9 @@ Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_
 extern "C" {
 
 void Load() {
-    GuardEntry([] {});
+    GuardEntry([] {
+        LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
+    });
 }
 
 void Dispose() {
