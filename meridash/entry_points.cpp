@@ -1,6 +1,7 @@
 // Meridash's sixteen entry points. Each runs its steps in the order the cab display needs and
 // hands its errors to the host through GuardEntry.
 #include "cab_state.h"
+#include "detail_modules.h"
 #include "host_boundary.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
@@ -9,8 +10,8 @@ namespace {
 
 CabState cab;
 
-Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_t* /*sound*/) {
-    Handles output{};
+Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* sound) {
+    Handles output = ElapseModules(DetailModules(), moduleChain, cab.driver, state, panel, sound);
     StartFrameClock(cab.clock, state.simulationTime);
     EndFrameClock(cab.clock, state.simulationTime);
     return output;
@@ -21,24 +22,27 @@ Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_
 extern "C" {
 
 void Load() {
-    GuardEntry([] {});
+    GuardEntry([] { LoadDetailModules(); });
 }
 
 void Dispose() {
-    GuardEntry([] {});
+    GuardEntry([] { UnloadDetailModules(); });
 }
 
 std::int32_t GetPluginVersion() {
-    GuardEntry([] {});
+    GuardEntry([] { CheckModuleVersions(); });
     return InterfaceVersion;
 }
 
 void SetVehicleSpec(VehicleSpec spec) {
-    GuardEntry([&] { cab.emergencyNotch = WrappingAdd(spec.brakeNotches, 1); });
+    GuardEntry([&] {
+        HandOn(DetailModules(), &DetailModule::SetVehicleSpec, spec);
+        cab.emergencyNotch = WrappingAdd(spec.brakeNotches, 1);
+    });
 }
 
-void Initialize(std::int32_t) {
-    GuardEntry([] {});
+void Initialize(std::int32_t brake) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::Initialize, brake); });
 }
 
 Handles Elapse(VehicleState state, std::int32_t* panel, std::int32_t* sound) {
@@ -59,32 +63,32 @@ void SetReverser(std::int32_t position) {
     GuardEntry([&] { cab.driver.reverser = position; });
 }
 
-void KeyDown(std::int32_t) {
-    GuardEntry([] {});
+void KeyDown(std::int32_t key) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::KeyDown, key); });
 }
 
-void KeyUp(std::int32_t) {
-    GuardEntry([] {});
+void KeyUp(std::int32_t key) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::KeyUp, key); });
 }
 
-void HornBlow(std::int32_t) {
-    GuardEntry([] {});
+void HornBlow(std::int32_t horn) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::HornBlow, horn); });
 }
 
 void DoorOpen() {
-    GuardEntry([] {});
+    GuardEntry([] { HandOn(DetailModules(), &DetailModule::DoorOpen); });
 }
 
 void DoorClose() {
-    GuardEntry([] {});
+    GuardEntry([] { HandOn(DetailModules(), &DetailModule::DoorClose); });
 }
 
-void SetSignal(std::int32_t) {
-    GuardEntry([] {});
+void SetSignal(std::int32_t signal) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::SetSignal, signal); });
 }
 
-void SetBeaconData(BeaconData) {
-    GuardEntry([] {});
+void SetBeaconData(BeaconData beacon) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::SetBeaconData, beacon); });
 }
 
 }  // extern "C"
