@@ -6,27 +6,20 @@
 #include <cstring>
 
 #include "curve.h"
+#include "curve_checks.h"
+#include "frame_input.h"
 #include "fuzz_outcome.h"
 
 namespace {
 
-template <class T>
-T Take(const std::uint8_t*& data, std::size_t& size) {
-    T value{};
-    const std::size_t n = size < sizeof value ? size : sizeof value;
-    std::memcpy(&value, data, n);
-    data += n;
-    size -= n;
-    return value;
-}
-
 template <class Value>
 void Check(const std::uint8_t* data, std::size_t size) {
+    FrameInput in(data, size);
     Curve<Value> curve;
-    const float query = Take<float>(data, size);
-    while (size > 0) {
-        const float speed = Take<float>(data, size);
-        curve.push_back({speed, static_cast<Value>(Take<float>(data, size))});
+    const float query = in.Value<float>();
+    while (!in.Empty()) {
+        const float speed = in.Value<float>();
+        curve.push_back({speed, static_cast<Value>(in.Value<float>())});
     }
     // Stability: tag each point with its input position. A NaN speed (a file may hold "nan")
     // orders nothing, so the order is only checked without one.
@@ -38,8 +31,8 @@ void Check(const std::uint8_t* data, std::size_t size) {
     }
     SortCurve(curve);
     SortCurve(tagged);
+    RequireSorted(curve);
     for (std::size_t k = 1; k < tagged.size() && !anyNaN; ++k) {
-        Require(!(tagged[k].speed < tagged[k - 1].speed), "points out of order");
         if (tagged[k - 1].speed == tagged[k].speed) {
             Require(tagged[k - 1].value < tagged[k].value, "equal speeds left their input order");
         }

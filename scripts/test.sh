@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both configurations and runs every test: the native core tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, then the Windows build's tests under Wine.
+# and UndefinedBehaviorSanitizer, a short run of every fuzz target, then the Windows build's
+# tests under Wine.
 set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
@@ -12,6 +13,9 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/native -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/native --output-on-failure -j "$jobs"
+
+echo "== fuzz targets, a few seconds each (scripts/fuzz.sh runs them longer)"
+bash scripts/fuzz.sh 5
 
 echo "== Windows build under Wine"
 cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,0 +1,17 @@
+// Properties every curve that a reader returns must have.
+#pragma once
+
+#include <cmath>
+
+#include "curve.h"
+#include "fuzz_outcome.h"
+
+// Ascending by speed; a NaN speed (a file may hold "nan") orders nothing, so such a curve is
+// only required to be whole.
+template <class Value>
+void RequireSorted(const Curve<Value>& curve) {
+    for (const auto& point : curve) {
+        if (std::isnan(point.speed)) return;
+    }
+    for (std::size_t k = 1; k < curve.size(); ++k) Require(!(curve[k].speed < curve[k - 1].speed), "curve not sorted");
+}
