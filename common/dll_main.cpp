@@ -4,6 +4,24 @@
 #include "module_file.h"
 #include "plugin_folder.h"
 
+namespace __gnu_cxx {
+void __freeres() noexcept;  // libstdc++: frees its emergency pool for exceptions
+}
+
+namespace {
+
+// libstdc++, linked into the DLL, allocates a pool for exceptions thrown when memory runs out and
+// never frees it, so every load of the DLL would leave it behind in the process. Built before
+// every other process-wide object of the DLL, so freed after all of them are destroyed, when no
+// exception can come any more.
+struct ExceptionPoolRelease {
+    ExceptionPoolRelease() {}
+    ~ExceptionPoolRelease() { __gnu_cxx::__freeres(); }
+};
+[[gnu::init_priority(101)]] ExceptionPoolRelease exceptionPoolRelease;
+
+}  // namespace
+
 // Initialised before every other process-wide object of the DLL, so it is freed after all of them:
 // their clean-ups at detachment may still use it.
 [[gnu::init_priority(101)]] std::filesystem::path pluginFolder;
