@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "controls_state.h"
 #include "driver_handles.h"
 #include "frame_clock.h"
 
@@ -10,4 +11,5 @@ struct CabState {
     std::int32_t emergencyNotch = 0;  // brakeNotches + 1 once SetVehicleSpec came
     DriverHandles driver;
     FrameClock clock;
+    ControlsState controls;
 };
