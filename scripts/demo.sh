@@ -20,6 +20,7 @@ source scripts/wine-env.sh
 # A server of our own, off our pipes (services that Wine starts would hold them open).
 "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
 trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
+"$WINE" wineboot </dev/null >/dev/null 2>&1 || true
 
 echo "== Demo drive: $train/Meridash.dll with Stopgauge.dll as its detail module"
 status=0
