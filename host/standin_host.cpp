@@ -22,7 +22,9 @@
 
 namespace {
 
-const char* currentEntry = "";  // the entry point being called, for a crash report
+// For a crash report: the plug-in's file name and the entry point being called.
+std::string pluginName;
+const char* currentEntry = "";
 
 std::string Utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
@@ -56,8 +58,8 @@ int Fail(const std::string& message, int status) {
 // of a foreign module) ends the drive as it would end the simulator.
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
     std::fflush(stdout);
-    std::fprintf(stderr, "standin_host: %s raised structured exception 0x%08lX\n", currentEntry,
-                 static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode));
+    std::fprintf(stderr, "standin_host: %s of %s raised structured exception 0x%08lX\n", currentEntry,
+                 pluginName.c_str(), static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode));
     std::fflush(stderr);
     ExitProcess(1);
 }
@@ -139,6 +141,7 @@ int wmain(int argc, wchar_t** argv) {
         return Fail("cannot load " + Utf8(dll.wstring()) + " (error " + std::to_string(GetLastError()) + ")", 2);
     }
     const std::string dllName = Utf8(dll.filename().wstring());
+    pluginName = dllName;
     Print("Plug-in " + Utf8(dll.wstring()) + "\n");
     const std::string missing = MissingEntryPoints(plugin);
     if (!missing.empty()) Print("Not exported, not called: " + missing + "\n");
