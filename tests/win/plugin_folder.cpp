@@ -14,10 +14,10 @@ std::filesystem::path BuiltFile(const std::wstring& name) {
 
 TempPluginFolder::TempPluginFolder() {
     static std::atomic<int> counter{0};
+    // Process ids repeat under Wine: the tick count keeps names of earlier runs apart.
     const std::wstring name = L"列車プラグイン_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                              std::to_wstring(counter++);
+                              std::to_wstring(GetTickCount64()) + L"_" + std::to_wstring(counter++);
     path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     path /= L"";
 }
