@@ -45,7 +45,7 @@ std::string TableHeader() {
 }  // namespace
 
 std::string TableEntry(TableReport& report, std::string_view call) {
-    return TakeActions(report) + "> " + std::string(call) + "\n";
+    return TableFinish(report) + "> " + std::string(call) + "\n";
 }
 
 void TableAction(TableReport& report, std::int32_t timeMs, const ScenarioStep& action) {

@@ -16,7 +16,8 @@ struct TableReport {
     bool lastPrinted = true;
 };
 
-// Each returns the text to print now, possibly empty.
+// Each returns the text to print now, possibly empty. An entry point called after the frames
+// (Dispose) comes after the last frame's row.
 std::string TableEntry(TableReport& report, std::string_view call);
 void TableAction(TableReport& report, std::int32_t timeMs, const ScenarioStep& action);
 // The first frame brings the column headings.

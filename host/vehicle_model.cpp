@@ -40,9 +40,12 @@ void AdvanceVehicle(VehicleBody& body, const Handles& applied, const TrainSetup&
     }
 
     const double serviceShare = emergency || serviceNotches == 0 ? 0.0 : static_cast<double>(brake) / serviceNotches;
-    const double electric = serviceShare > 0 && direction != 0 ? ElectricShare(absSpeed) : 0.0;
-    if (electric > 0) current = -MaxBrakeCurrent * serviceShare * electric;
-    const double pressureTarget = emergency ? EmergencyPressure : ServicePressure * serviceShare * (1.0 - electric);
+    // Power cuts the brake off at once.
+    body.brakeDemand = traction > 0 ? 0.0 : MoveToward(body.brakeDemand, serviceShare, dt / BrakeBuildUp, dt / BrakeRelease);
+    const double demand = body.brakeDemand;
+    const double electric = demand > 0 && direction != 0 && !emergency ? ElectricShare(absSpeed) : 0.0;
+    if (electric > 0) current = -MaxBrakeCurrent * demand * electric;
+    const double pressureTarget = emergency ? EmergencyPressure : ServicePressure * demand * (1.0 - electric);
 
     const double before = body.brakeCylinderPressure;
     body.brakeCylinderPressure =
@@ -58,7 +61,7 @@ void AdvanceVehicle(VehicleBody& body, const Handles& applied, const TrainSetup&
     }
     body.mainReservoirPressure = reservoir;
 
-    const double retarding = ServiceDeceleration * serviceShare * electric +
+    const double retarding = ServiceDeceleration * demand * electric +
                              ServiceDeceleration * body.brakeCylinderPressure / ServicePressure +
                              ResistanceBase + ResistanceQuadratic * absSpeed * absSpeed;
     double speed = body.speed + direction * traction * dt;

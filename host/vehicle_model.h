@@ -15,10 +15,14 @@ inline constexpr double MaxAcceleration = 3.0;       // km/h/s at the highest po
 inline constexpr double BaseSpeed = 40.0;            // km/h, end of the constant-effort range
 inline constexpr double MaxPowerCurrent = 400.0;     // A at the highest notch below BaseSpeed
 
-// Braking: service notch b of n asks for b / n of ServiceDeceleration. The electric brake carries
-// it while the reverser is set and the train runs above ElectricFadeStart; it fades out linearly
-// down to ElectricFadeEnd, where the air brake has taken over. The emergency position is air only.
-inline constexpr double ServiceDeceleration = 4.0;   // km/h/s at the highest service notch
+// Braking: service notch b of n asks for b / n of ServiceDeceleration. The demand builds up over
+// BrakeBuildUp seconds for the whole range and releases within BrakeRelease. The electric brake
+// carries it while the reverser is set and the train runs above ElectricFadeStart; it fades out
+// linearly down to ElectricFadeEnd, where the air brake has taken over. The emergency position is
+// air only.
+inline constexpr double ServiceDeceleration = 3.5;   // km/h/s at the highest service notch
+inline constexpr double BrakeBuildUp = 3.0;          // s from released to the highest notch
+inline constexpr double BrakeRelease = 1.0;          // s from the highest notch to released
 inline constexpr double MaxBrakeCurrent = 500.0;     // A of regeneration at the highest notch
 inline constexpr double ElectricFadeStart = 10.0;    // km/h
 inline constexpr double ElectricFadeEnd = 5.0;       // km/h
@@ -54,14 +58,15 @@ struct TrainSetup {
 struct VehicleBody {
     double speed = 0;     // signed: positive forward
     double location = 0;
+    double brakeDemand = 0;  // share of ServiceDeceleration asked for, built up over time
     double brakeCylinderPressure = 0;
     double mainReservoirPressure = vehicle::InitialReservoirPressure;
     double motorCurrent = 0;  // > 0 powering, < 0 braking electrically
     bool compressorRunning = false;
 };
 
-// Applies the handles for one time step. Power acts only with the brake released and the
-// reverser set, in the reverser's direction; brakes and resistance slow the train down to exactly
+// Applies the handles for one time step. Power acts only with the brake handle released and the
+// reverser set, in the reverser's direction, and cuts off a brake still releasing; brakes and resistance slow the train down to exactly
 // 0 and never move it backwards. Notches beyond the train's range count as its highest notch
 // (a brake beyond the emergency position as emergency), negative ones as 0.
 void AdvanceVehicle(VehicleBody& body, const Handles& applied, const TrainSetup& train, std::int32_t stepMs);

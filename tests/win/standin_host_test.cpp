@@ -176,30 +176,58 @@ TEST(StandinHost, ShownSpeedFollowsTheVehicle) {
             high = std::max(high, std::fabs(run.Number(j, "speed")));
         }
         const double shown = run.Number(i, "shown_speed");
-        EXPECT_GE(shown, std::floor(low)) << "frame " << i;
-        EXPECT_LE(shown, std::floor(high + 0.14)) << "frame " << i;
+        if (shown < std::floor(low) || shown > std::floor(high + 0.14)) {
+            ADD_FAILURE() << "frame " << i << " shows " << shown << " km/h after speeds of " << low << " to " << high;
+            break;
+        }
         highest = std::max(highest, static_cast<int>(shown));
     }
     EXPECT_GE(highest, 59);
     EXPECT_EQ(run.Number(run.frames.size() - 1, "shown_speed"), 0);
 }
 
-TEST(StandinHost, BrokenNotchFolderEndsLoadWithTheExceptionText) {
-    TempPluginFolder folder;
-    SetUpTrain(folder);
-    std::filesystem::remove_all(folder.path / L"Notch");
-    // The power side's Params file has no RequiredNotch_Up line.
-    folder.Write(L"Notch\\Notch.txt", "[Power]\r\nParams = PowerParams.txt\r\n[Brake]\r\nParams = BrakeParams.txt\r\n");
-    folder.Write(L"Notch\\PowerParams.txt", "JerkRegulation_Down,50\r\n");
-    folder.Write(L"Notch\\BrakeParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
-    const HostRun run = RunHost(folder, MeasuredStop);
-    EXPECT_EQ(run.exitCode, 1u) << run.output;
-    EXPECT_NE(run.output.find("Load of Meridash.dll raised an exception at 0.00 s after 0 frames:\n"
-                              "length_error: vector too long\n"),
-              std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("> Load"), std::string::npos) << run.output;
-    EXPECT_TRUE(run.frames.empty());
+// What leaves an entry point ends the drive with the entry point, the error's class and text, as
+// the simulator would report it, and exit status 1.
+TEST(StandinHost, AnErrorThatLeavesAnEntryPointIsReportedAndEndsTheDrive) {
+    const struct {
+        const char* what;
+        void (*breakTrain)(const TempPluginFolder&);
+        const char* report;
+    } cases[] = {
+        {"a Notch folder whose power Params file has no RequiredNotch_Up line",
+         [](const TempPluginFolder& folder) {
+             std::filesystem::remove_all(folder.path / L"Notch");
+             folder.Write(L"Notch\\Notch.txt",
+                          "[Power]\r\nParams = PowerParams.txt\r\n[Brake]\r\nParams = BrakeParams.txt\r\n");
+             folder.Write(L"Notch\\PowerParams.txt", "JerkRegulation_Down,50\r\n");
+             folder.Write(L"Notch\\BrakeParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
+         },
+         "Load of Meridash.dll raised an exception at 0.00 s after 0 frames:\nlength_error: vector too long\n"},
+        // The module's path holds Japanese characters, so the Shift_JIS text is the suffix alone.
+        {"a detail module of another interface version",
+         [](const TempPluginFolder& folder) {
+             folder.CopyBuilt(L"recording_module_bad_version.dll");
+             folder.Write(L"detailmodulesx64.txt", "recording_module_bad_version.dll");
+         },
+         "GetPluginVersion of Meridash.dll raised an exception at 0.00 s after 0 frames:\n"
+         "runtime_error: \xE3\x81\xAE\xE3\x83\x90\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\xA7\xE3\x83\xB3\xE3\x81\x8C"
+         "\xE4\xB8\x8D\xE6\xAD\xA3\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82\n"},  // のバージョンが不正です。
+        {"a detail module raising a structured exception of its own",
+         [](const TempPluginFolder& folder) {
+             folder.CopyBuilt(L"recording_module_raises.dll");
+             folder.Write(L"detailmodulesx64.txt", "recording_module_raises.dll");
+         },
+         "Elapse of Meridash.dll raised structured exception 0xE0D7A11E\n"},
+    };
+    for (const auto& c : cases) {
+        TempPluginFolder folder;
+        SetUpTrain(folder);
+        c.breakTrain(folder);
+        const HostRun run = RunHost(folder, MeasuredStop);
+        EXPECT_EQ(run.exitCode, 1u) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.report), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("> Dispose"), std::string::npos) << c.what;
+    }
 }
 
 }  // namespace

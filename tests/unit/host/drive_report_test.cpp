@@ -45,11 +45,11 @@ TEST(DriveReport, TableShowsEveryNthFrameWithTheSoundsSinceTheLastRow) {
     EXPECT_EQ(Count(out, "\n    0.06 "), 1u);
     EXPECT_EQ(Count(out, "\n    0.02 "), 0u);
     EXPECT_NE(out.find("1500  play 95; stop 227\n"), std::string::npos) << out;
-    // Frame 4 was not shown yet: the finish shows it, and the actions no frame followed.
+    // Frame 4 was not shown yet: Dispose brings it, and the actions no frame followed.
     TableAction(table, 100, ScenarioStep{StepKind::KeyUp, 3});
-    const std::string finish = TableFinish(table);
-    EXPECT_EQ(finish.find("    0.08 "), 0u) << finish;
-    EXPECT_NE(finish.find("    0.10  > key up 3\n"), std::string::npos) << finish;
+    const std::string dispose = TableEntry(table, "Dispose");
+    EXPECT_EQ(dispose.find("    0.08 "), 0u) << dispose;
+    EXPECT_NE(dispose.find("\n    0.10  > key up 3\n> Dispose\n"), std::string::npos) << dispose;
     EXPECT_EQ(TableFinish(table), "");
 }
 

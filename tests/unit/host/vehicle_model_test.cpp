@@ -69,17 +69,22 @@ TEST(VehicleModel, ReverserBackwardsRunsBackwards) {
     EXPECT_EQ(body.speed, 0.0);
 }
 
-TEST(VehicleModel, ServiceBrakeIsElectricAtSpeedThenAirAndStopsAtExactlyZero) {
+TEST(VehicleModel, ServiceBrakeBuildsUpElectricAtSpeedThenAirAndStopsAtExactlyZero) {
     VehicleBody body;
     body.speed = 80;
-    AdvanceVehicle(body, Notches(8, 0, 1), Train, Step);
-    EXPECT_DOUBLE_EQ(body.motorCurrent, -vehicle::MaxBrakeCurrent);
+    Hold(body, Notches(8, 0, 1), 1500);
+    EXPECT_NEAR(body.motorCurrent, -vehicle::MaxBrakeCurrent / 2, 1e-9);  // half built up
+    Hold(body, Notches(8, 0, 1), 1500);
+    EXPECT_NEAR(body.motorCurrent, -vehicle::MaxBrakeCurrent, 1e-9);
     EXPECT_EQ(body.brakeCylinderPressure, 0.0);
+    const double speed = body.speed;
+    Hold(body, Notches(8, 0, 1), 1000);
+    EXPECT_NEAR(speed - body.speed, vehicle::ServiceDeceleration + 0.14, 0.01);  // and resistance
 
     VehicleBody half;
     half.speed = 80;
-    AdvanceVehicle(half, Notches(4, 0, 1), Train, Step);
-    EXPECT_DOUBLE_EQ(half.motorCurrent, -vehicle::MaxBrakeCurrent / 2);
+    Hold(half, Notches(4, 0, 1), 3000);
+    EXPECT_NEAR(half.motorCurrent, -vehicle::MaxBrakeCurrent / 2, 1e-9);
 
     double previous = body.location;
     int steps = 0;
@@ -91,15 +96,28 @@ TEST(VehicleModel, ServiceBrakeIsElectricAtSpeedThenAirAndStopsAtExactlyZero) {
         previous = body.location;
     }
     EXPECT_EQ(body.speed, 0.0);
-    // v^2 / 2a at 4 km/h/s from 80 km/h is 222 m; resistance and the fade shift it a little.
-    EXPECT_GT(body.location, 205.0);
-    EXPECT_LT(body.location, 228.0);
+    // From 80 km/h: 3 s of build-up, then about v^2 / 2a at 3.5 km/h/s, less some resistance.
+    EXPECT_GT(body.location, 265.0);
+    EXPECT_LT(body.location, 290.0);
     // At rest the air brake holds the whole notch and the train stays put.
     Hold(body, Notches(8, 0, 1), 3000);
     EXPECT_EQ(body.speed, 0.0);
     EXPECT_EQ(body.location, previous);
     EXPECT_DOUBLE_EQ(body.brakeCylinderPressure, vehicle::ServicePressure);
     EXPECT_EQ(body.motorCurrent, 0.0);
+}
+
+TEST(VehicleModel, PowerCutsOffABrakeStillReleasing) {
+    VehicleBody body;
+    Hold(body, Notches(8, 0, 1), 3000);
+    AdvanceVehicle(body, Notches(0, 5, 1), Train, Step);
+    EXPECT_EQ(body.brakeDemand, 0.0);
+    EXPECT_GT(body.motorCurrent, 0.0);
+    // The air in the cylinders holds the train until it has gone.
+    EXPECT_EQ(body.speed, 0.0);
+    Hold(body, Notches(0, 5, 1), 3000);
+    EXPECT_EQ(body.brakeCylinderPressure, 0.0);
+    EXPECT_GT(body.speed, 1.0);
 }
 
 TEST(VehicleModel, EmergencyIsAirOnlyAndStrongerOnceThePressureIsUp) {
@@ -115,25 +133,27 @@ TEST(VehicleModel, EmergencyIsAirOnlyAndStrongerOnceThePressureIsUp) {
         const double emergencyBefore = emergency.speed, serviceBefore = service.speed;
         Hold(emergency, Notches(notch, 0, 1), 1000);
         Hold(service, Notches(8, 0, 1), 1000);
-        EXPECT_NEAR(emergencyBefore - emergency.speed, 4.0 * 500 / 440 + 0.07, 0.02) << notch;
-        EXPECT_NEAR(serviceBefore - service.speed, 4.0 + 0.08, 0.02) << notch;
+        EXPECT_NEAR(emergencyBefore - emergency.speed, 3.5 * 500 / 440 + 0.07, 0.02) << notch;
+        EXPECT_NEAR(serviceBefore - service.speed, 3.5 + 0.08, 0.02) << notch;
     }
 }
 
-TEST(VehicleModel, CylinderPressureMovesAtLimitedRates) {
+TEST(VehicleModel, CylinderPressureFollowsTheDemandAtLimitedRates) {
     VehicleBody body;
-    Hold(body, Notches(4, 0, 1), 500);
-    EXPECT_NEAR(body.brakeCylinderPressure, 125.0, 1e-9);  // 250 kPa/s toward 220
-    Hold(body, Notches(4, 0, 1), 500);
-    EXPECT_NEAR(body.brakeCylinderPressure, 220.0, 1e-9);
+    Hold(body, Notches(8, 0, 1), 1000);
+    EXPECT_NEAR(body.brakeCylinderPressure, 440.0 / 3, 1e-9);  // a third built up
+    Hold(body, Notches(4, 0, 1), 1000);
+    EXPECT_NEAR(body.brakeCylinderPressure, 220.0, 1e-9);      // down to the half at once
     Hold(body, Notches(0, 0, 1), 500);
-    EXPECT_NEAR(body.brakeCylinderPressure, 120.0, 1e-9);  // 200 kPa/s toward 0
+    EXPECT_NEAR(body.brakeCylinderPressure, 120.0, 1e-9);      // 200 kPa/s toward 0
+    Hold(body, Notches(9, 0, 1), 1000);
+    EXPECT_NEAR(body.brakeCylinderPressure, 370.0, 1e-9);      // 250 kPa/s toward 500
 }
 
 TEST(VehicleModel, ReservoirFeedsTheCylindersAndTheCompressorRefillsIt) {
     VehicleBody body;
-    Hold(body, Notches(8, 0, 1), 2000);  // 0 -> 440 kPa draws 44 kPa, the leak 1 kPa
-    EXPECT_NEAR(body.mainReservoirPressure, 780.0 - 44.0 - 1.0, 1e-9);
+    Hold(body, Notches(8, 0, 1), 3000);  // 0 -> 440 kPa draws 44 kPa, the leak 1.5 kPa
+    EXPECT_NEAR(body.mainReservoirPressure, 780.0 - 44.0 - 1.5, 1e-9);
     EXPECT_FALSE(body.compressorRunning);
 
     body.mainReservoirPressure = 700.5;
