@@ -10,6 +10,8 @@
 #include "module_dispose.h"
 #include "module_file.h"
 #include "module_version.h"
+#include "path_join.h"
+#include "plugin_entries.h"
 #include "plugin_folder.h"
 #include "text_file.h"
 
@@ -39,39 +41,6 @@ bool PathExists(const std::filesystem::path& path) {
     }
 }
 
-// The standard join, except that a line opening with two separators (a UNC path, "\\?\" or
-// "\\.\") replaces the folder: this runtime's path join does not see their root name and would
-// keep the folder's drive in front of them.
-std::filesystem::path JoinToPluginFolder(const std::wstring& line) {
-    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-    if (line.size() >= 2 && separator(line[0]) && separator(line[1])) return line;
-    return pluginFolder / line;
-}
-
-template <class Proc>
-void Bind(HMODULE library, const char* name, Proc& proc) {
-    proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
-void BindEntries(HMODULE library, DetailModule& module) {
-    Bind(library, "Load", module.Load);
-    Bind(library, "Dispose", module.Dispose);
-    Bind(library, "GetPluginVersion", module.GetPluginVersion);
-    Bind(library, "SetVehicleSpec", module.SetVehicleSpec);
-    Bind(library, "Initialize", module.Initialize);
-    Bind(library, "Elapse", module.Elapse);
-    Bind(library, "SetPower", module.SetPower);
-    Bind(library, "SetBrake", module.SetBrake);
-    Bind(library, "SetReverser", module.SetReverser);
-    Bind(library, "KeyDown", module.KeyDown);
-    Bind(library, "KeyUp", module.KeyUp);
-    Bind(library, "HornBlow", module.HornBlow);
-    Bind(library, "DoorOpen", module.DoorOpen);
-    Bind(library, "DoorClose", module.DoorClose);
-    Bind(library, "SetSignal", module.SetSignal);
-    Bind(library, "SetBeaconData", module.SetBeaconData);
-}
-
 }  // namespace
 
 void LoadDetailModules() {
@@ -79,13 +48,13 @@ void LoadDetailModules() {
     std::vector<std::wstring> lines;
     ReadUtf8Lines(pluginFolder / L"detailmodulesx64.txt", lines);  // no list: no lines
     for (const std::wstring& line : lines) {
-        const std::filesystem::path path = JoinToPluginFolder(line);
+        const std::filesystem::path path = JoinPath(pluginFolder, line);
         if (!PathExists(path)) continue;
         const HMODULE library = LoadLibraryW(path.c_str());
         if (library == nullptr) continue;
         DetailModule module;
         module.moduleHandle = library;
-        BindEntries(library, module);
+        BindPluginEntries(library, module);
         if (module.Load != nullptr) module.Load();
         modules.push_back(module);
     }

@@ -8,6 +8,7 @@
 #include "detail_modules.h"
 #include "doors.h"
 #include "host_boundary.h"
+#include "notch_data.h"
 #include "output_handles.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
@@ -53,6 +54,7 @@ extern "C" {
 void Load() {
     GuardEntry([] {
         LoadDetailModules();
+        LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
         StartAudioEngine(audio, xaudio2Platform, pluginFolder);
         ResetSwitchesAtLoad(cab.controls);
     });

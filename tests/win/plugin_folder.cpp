@@ -52,3 +52,13 @@ void TempPluginFolder::WriteMinimalNotchFolder() const {
     Write(L"Notch\\PowerParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
     Write(L"Notch\\BrakeParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
 }
+
+void TempPluginFolder::CopyExampleTrain() const {
+    const std::filesystem::path train = BuiltFile(L"example_train");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(train)) {
+        if (!entry.is_regular_file()) continue;
+        const std::filesystem::path target = path / std::filesystem::relative(entry.path(), train);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+    }
+}
