@@ -75,8 +75,7 @@ HostRun RunHost(const TempPluginFolder& folder, const std::string& scenario) {
 // The example train with Meridash hosting Stopgauge, as the README's demo sets it up, and a
 // straight brake pattern: 4 m of stopping distance per km/h.
 void SetUpTrain(const TempPluginFolder& folder) {
-    std::filesystem::copy(BuiltFile(L"example-train"), folder.path, std::filesystem::copy_options::recursive |
-                                                                        std::filesystem::copy_options::overwrite_existing);
+    folder.CopyExampleTrain();
     std::filesystem::remove(folder.path / L"AtsKvErrPattern.csv");
     folder.CopyBuilt(L"Meridash.dll");
     folder.CopyBuilt(L"Stopgauge.dll");
@@ -97,7 +96,8 @@ std::vector<std::pair<float, double>> ErrorPoints(const TempPluginFolder& folder
 }
 
 const char* const MeasuredStop =
-    "brake notches 8\n"
+    "brake notches 7\n"
+    "power notches 4\n"
     "door close\n"
     "reverser 1\n"
     "power 5\n"
@@ -130,10 +130,10 @@ TEST(StandinHost, MeasuredStopIsRecordedThroughMeridashsChainAndAccumulates) {
     EXPECT_EQ(run.Number(press - 1, "brake"), 0);
     std::size_t stop = press;
     for (; stop < run.frames.size() && run.Number(stop, "speed") != 0; ++stop) {
-        EXPECT_EQ(run.Number(stop, "brake"), 8) << "frame " << stop;
+        EXPECT_EQ(run.Number(stop, "brake"), 7) << "frame " << stop;
     }
     ASSERT_LT(stop + 1, run.frames.size());
-    EXPECT_EQ(run.Number(stop, "brake"), 8);
+    EXPECT_EQ(run.Number(stop, "brake"), 7);
     EXPECT_EQ(run.Number(stop + 1, "brake"), 0);
 
     const double expectedError = run.Number(stop, "location") - startLocation - 4.0 * startSpeed;
@@ -155,6 +155,8 @@ TEST(StandinHost, ShownSpeedFollowsTheVehicle) {
     TempPluginFolder folder;
     SetUpTrain(folder);
     const HostRun run = RunHost(folder,
+                                "brake notches 7\n"
+                                "power notches 4\n"
                                 "door close\n"
                                 "reverser 1\n"
                                 "power 5\n"
