@@ -34,6 +34,6 @@ echo "== $log"
 if [ -f "$log" ]; then tr -d '\r' < "$log"; else echo "(not written)"; fi
 errors="$train/AtsKvErrPattern.csv"
 echo
-echo "== $errors (start speed, stopping-distance error; one point more with every run)"
+echo "== $errors (start speed, stopping-distance error: each run adds its point, the same drive the same one)"
 if [ -f "$errors" ]; then iconv -f CP932 -t UTF-8 < "$errors" | tr -d '\r'; else echo "(not written)"; fi
 exit $status
