@@ -4,7 +4,9 @@
 #include "module_file.h"
 #include "plugin_folder.h"
 
-std::filesystem::path pluginFolder;
+// Initialised before every other process-wide object of the DLL, so it is freed after all of them:
+// their clean-ups at detachment may still use it.
+[[gnu::init_priority(101)]] std::filesystem::path pluginFolder;
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) {

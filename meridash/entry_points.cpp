@@ -1,17 +1,46 @@
 // Meridash's sixteen entry points. Each runs its steps in the order the cab display needs and
 // hands its errors to the host through GuardEntry.
+#include <windows.h>
+
+#include "audio_engine.h"
+#include "brake_mode.h"
 #include "cab_state.h"
+#include "doors.h"
 #include "host_boundary.h"
+#include "output_handles.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
+#include "sound_slots.h"
+#include "switch_keys.h"
+#include "xaudio2_binding.h"
 
 namespace {
 
 CabState cab;
+AudioState audio;
 
-Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_t* /*sound*/) {
+// Releases an engine still held when the library leaves the process without a Dispose. It is
+// built after pluginFolder (initialised first, see dll_main.cpp), so it runs before that is freed.
+struct AudioReleaseAtDetachment {
+    ~AudioReleaseAtDetachment() { ReleaseAudioEngine(audio, xaudio2Platform); }
+} audioReleaseAtDetachment;
+
+bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
+
+// Read at the call, as the calling thread sees the keyboard.
+bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
+
+Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_t* sound) {
+    RestartAudioEngine(audio, xaudio2Platform, PKeyDown());
     Handles output{};
+    // Before the clock moves on: the brake mode works with the previous frame's step.
+    ApplyBrakeMode(cab.controls, state, cab.emergencyNotch, cab.clock.frameDelta, output);
+    SetOutputHandles(cab.controls, cab.driver, output);
     StartFrameClock(cab.clock, state.simulationTime);
+    WriteFirstSoundSlots(cab.controls, sound);
+    NextOperationSet(audio);
+    WriteLastSoundSlots(cab.controls, sound);
+    CommitAudioChanges(audio, xaudio2Platform);
     EndFrameClock(cab.clock, state.simulationTime);
     return output;
 }
@@ -21,11 +50,14 @@ Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_
 extern "C" {
 
 void Load() {
-    GuardEntry([] {});
+    GuardEntry([] {
+        StartAudioEngine(audio, xaudio2Platform, pluginFolder);
+        ResetSwitchesAtLoad(cab.controls);
+    });
 }
 
 void Dispose() {
-    GuardEntry([] {});
+    GuardEntry([] { ReleaseAudioEngine(audio, xaudio2Platform); });
 }
 
 std::int32_t GetPluginVersion() {
@@ -59,12 +91,12 @@ void SetReverser(std::int32_t position) {
     GuardEntry([&] { cab.driver.reverser = position; });
 }
 
-void KeyDown(std::int32_t) {
-    GuardEntry([] {});
+void KeyDown(std::int32_t key) {
+    GuardEntry([&] { ApplySwitchKeyDown(cab.controls, key, ShiftDown()); });
 }
 
-void KeyUp(std::int32_t) {
-    GuardEntry([] {});
+void KeyUp(std::int32_t key) {
+    GuardEntry([&] { ApplySwitchKeyUp(cab.controls, key); });
 }
 
 void HornBlow(std::int32_t) {
@@ -72,11 +104,11 @@ void HornBlow(std::int32_t) {
 }
 
 void DoorOpen() {
-    GuardEntry([] {});
+    GuardEntry([] { ApplyDoorOpen(cab.controls); });
 }
 
 void DoorClose() {
-    GuardEntry([] {});
+    GuardEntry([] { ApplyDoorClose(cab.controls); });
 }
 
 void SetSignal(std::int32_t) {

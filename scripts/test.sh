@@ -20,4 +20,7 @@ source scripts/wine-env.sh
 # One persistent server for the whole run, detached from our pipes so CTest does not wait on it.
 "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true  # already running is fine
 trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
+# Wine's services start with the first program and inherit its pipes: start them here, on
+# /dev/null, or CTest waits for them forever.
+"$WINE" wineboot </dev/null >/dev/null 2>&1 || true
 ctest --test-dir build/windows --output-on-failure -j "$jobs"

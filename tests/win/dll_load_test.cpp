@@ -2,6 +2,8 @@
 // simulator expects.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <vector>
 
 #include "plugin_folder.h"
@@ -35,6 +37,30 @@ TEST(PluginDll, MeridashWithoutModulesReturnsTheZeroRecord) {
     EXPECT_EQ(h.reverser, 0);
     EXPECT_EQ(h.auxCommand, 0);
     FreePluginLibrary(meridash);
+}
+
+}  // namespace
+
+namespace {
+
+using PluginFolderTextProc = const wchar_t* (*)();
+
+// The attachment code records the folder of the DLL's own file, also beyond 260 characters.
+TEST(PluginDll, PluginFolderIsTheDllsOwnFolderEvenForLongPaths) {
+    TempPluginFolder folder;
+    std::filesystem::path deep = folder.path;
+    while (deep.native().size() < 300) deep /= L"深い階層のフォルダー";
+    for (const std::filesystem::path& where : {folder.path, deep}) {
+        std::filesystem::create_directories(where);
+        const std::filesystem::path dll = where / L"probe.dll";
+        std::filesystem::copy_file(BuiltFile(L"boundary_probe.dll"), dll);
+        HMODULE probe = LoadLibraryW(dll.c_str());
+        ASSERT_NE(probe, nullptr) << dll.native().size();
+        auto text = reinterpret_cast<PluginFolderTextProc>(reinterpret_cast<void*>(GetProcAddress(probe, "PluginFolderText")));
+        const std::wstring expected = (where / L"").native();
+        EXPECT_EQ(std::wstring(text()), expected);
+        FreeLibrary(probe);
+    }
 }
 
 }  // namespace

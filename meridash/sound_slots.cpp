@@ -1,0 +1,17 @@
+#include "sound_slots.h"
+
+namespace {
+
+void WriteSlots(ControlsState& controls, std::int32_t* sound, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) sound[soundSlots[i]] = TakeSoundCommand(controls.soundTriggers[i]);
+}
+
+}  // namespace
+
+void WriteFirstSoundSlots(ControlsState& controls, std::int32_t* sound) {
+    WriteSlots(controls, sound, 0, firstStageSoundSlots);
+}
+
+void WriteLastSoundSlots(ControlsState& controls, std::int32_t* sound) {
+    WriteSlots(controls, sound, firstStageSoundSlots, soundSlots.size());
+}

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "audio_engine.h"
+
+// The fakes' objects: only their addresses matter.
+struct AudioEngineObject {
+    int id;
+};
+struct MasteringVoiceObject {
+    int id;
+};
+struct StartupLogFile {
+    int id;
+};
+
+namespace {
+
+// Records every platform call in order and answers as scripted.
+struct FakePlatform {
+    AudioEngineObject engine{1};
+    MasteringVoiceObject voice{2};
+    StartupLogFile file{3};
+    bool logOpens = true;
+    std::int32_t engineResult = 0;
+    std::int32_t voiceResult = 0;
+    bool voiceLeftOnFailure = false;
+    std::int32_t mediaFoundationResult = 0;
+    std::vector<LocalTime> times{{2022, 8, 12, 22, 6, 5, 83}, {2023, 12, 31, 9, 0, 10, 7}};
+    std::size_t nextTime = 0;
+
+    std::vector<std::string> calls;
+    std::filesystem::path logPath;
+    std::string log;
+};
+
+FakePlatform* fake = nullptr;
+
+const AudioPlatform fakePlatform{
+    .createEngine =
+        [](AudioEngineObject** engine) {
+            fake->calls.push_back("createEngine");
+            if (fake->engineResult >= 0) *engine = &fake->engine;
+            return fake->engineResult;
+        },
+    .createMasteringVoice =
+        [](AudioEngineObject* engine, MasteringVoiceObject** voice) {
+            EXPECT_EQ(engine, &fake->engine);
+            fake->calls.push_back("createMasteringVoice");
+            if (fake->voiceResult >= 0 || fake->voiceLeftOnFailure) *voice = &fake->voice;
+            return fake->voiceResult;
+        },
+    .destroyVoice =
+        [](MasteringVoiceObject* voice) {
+            EXPECT_EQ(voice, &fake->voice);
+            fake->calls.push_back("destroyVoice");
+        },
+    .startEngine =
+        [](AudioEngineObject* engine) {
+            EXPECT_EQ(engine, &fake->engine);
+            fake->calls.push_back("startEngine");
+        },
+    .commitChanges =
+        [](AudioEngineObject* engine, std::uint32_t operationSet) {
+            EXPECT_EQ(engine, &fake->engine);
+            fake->calls.push_back("commitChanges " + std::to_string(operationSet));
+        },
+    .releaseEngine =
+        [](AudioEngineObject* engine) {
+            EXPECT_EQ(engine, &fake->engine);
+            fake->calls.push_back("releaseEngine");
+        },
+    .startMediaFoundation =
+        [] {
+            fake->calls.push_back("startMediaFoundation");
+            return fake->mediaFoundationResult;
+        },
+    .shutdownMediaFoundation = [] { fake->calls.push_back("shutdownMediaFoundation"); },
+    .localTime =
+        [] {
+            fake->calls.push_back("localTime");
+            return fake->times.at(fake->nextTime++ % fake->times.size());
+        },
+    .openLog =
+        [](const std::filesystem::path& file) -> StartupLogFile* {
+            fake->calls.push_back("openLog");
+            fake->logPath = file;
+            return fake->logOpens ? &fake->file : nullptr;
+        },
+    .writeLog =
+        [](StartupLogFile* log, std::string_view bytes) {
+            EXPECT_EQ(log, &fake->file);
+            fake->log += bytes;
+        },
+    .closeLog =
+        [](StartupLogFile* log) {
+            EXPECT_EQ(log, &fake->file);
+            fake->calls.push_back("closeLog");
+        },
+};
+
+class AudioEngine : public ::testing::Test {
+protected:
+    AudioEngine() { fake = &platform; }
+    ~AudioEngine() override { fake = nullptr; }
+
+    // One frame's audio steps, in the order the frame runs them.
+    void Frame(bool pKeyDown) {
+        RestartAudioEngine(audio, fakePlatform, pKeyDown);
+        NextOperationSet(audio);
+        CommitAudioChanges(audio, fakePlatform);
+    }
+
+    std::vector<std::string> TakeCalls() { return std::exchange(platform.calls, {}); }
+
+    FakePlatform platform;
+    AudioState audio;
+};
+
+using Calls = std::vector<std::string>;
+
+const std::string openingLines = "2022年8月12日22時6分5秒83\r\nXAudio2初期化開始\r\n";
+
+TEST_F(AudioEngine, SuccessfulStartWritesSixLinesBesideThePlugin) {
+    StartAudioEngine(audio, fakePlatform, std::filesystem::path(u8"C:/Sim/列車/"));
+    EXPECT_EQ(platform.logPath, std::filesystem::path(u8"C:/Sim/列車/XAudio2初期化ログ.txt"));
+    EXPECT_EQ(platform.log, openingLines +
+                                "XAudio2作成成功\r\n"
+                                "マスターボイスの作成成功\r\n"
+                                "2023年12月31日9時0分10秒7\r\n"
+                                "XAudio2初期化完了\r\n");
+    EXPECT_EQ(TakeCalls(), (Calls{"openLog", "localTime", "createEngine", "createMasteringVoice",
+                                  "startMediaFoundation", "shutdownMediaFoundation", "localTime", "closeLog"}));
+    EXPECT_EQ(audio.audioEngine, &platform.engine);
+    EXPECT_EQ(audio.masteringVoice, &platform.voice);
+}
+
+TEST_F(AudioEngine, FailuresEndTheLogAtTheirLines) {
+    struct Case {
+        const char* name;
+        std::int32_t engineResult, voiceResult;
+        bool voiceLeft;
+        std::int32_t mediaFoundationResult;
+        std::string logAfterOpening;
+        Calls calls;
+        bool engineKept;
+    };
+    const std::string created = "XAudio2作成成功\r\n";
+    const std::string completed =
+        "マスターボイスの作成成功\r\n2023年12月31日9時0分10秒7\r\nXAudio2初期化完了\r\n";
+    const Case cases[] = {
+        {"engine creation", std::int32_t(0x80004005), 0, false, 0, "XAudio2作成失敗\r\nエラー:0x80004005\r\n",
+         {"openLog", "localTime", "createEngine", "closeLog"}, false},
+        {"missing engine library", std::int32_t(0x8007007e), 0, false, 0,
+         "XAudio2作成失敗\r\nエラー:0x8007007e\r\n", {"openLog", "localTime", "createEngine", "closeLog"}, false},
+        {"voice, none left", 0, std::int32_t(0x88960001), false, 0,
+         created + "マスターボイスの作成失敗\r\nエラー:0X88960001\r\n",
+         {"openLog", "localTime", "createEngine", "createMasteringVoice", "closeLog"}, true},
+        {"voice, one left", 0, std::int32_t(0x8889000a), true, 0,
+         created + "マスターボイスの作成失敗\r\nエラー:0X8889000A\r\n",
+         {"openLog", "localTime", "createEngine", "createMasteringVoice", "destroyVoice", "closeLog"}, true},
+        {"Media Foundation start", 0, 0, false, std::int32_t(0xc00d36e3), created + completed,
+         {"openLog", "localTime", "createEngine", "createMasteringVoice", "startMediaFoundation", "localTime",
+          "closeLog"},
+         true},
+        {"positive results succeed", 1, 1, false, 1, created + completed,
+         {"openLog", "localTime", "createEngine", "createMasteringVoice", "startMediaFoundation",
+          "shutdownMediaFoundation", "localTime", "closeLog"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = FakePlatform{};
+        audio.audioEngine = nullptr;
+        audio.masteringVoice = nullptr;
+        platform.engineResult = c.engineResult;
+        platform.voiceResult = c.voiceResult;
+        platform.voiceLeftOnFailure = c.voiceLeft;
+        platform.mediaFoundationResult = c.mediaFoundationResult;
+        StartAudioEngine(audio, fakePlatform, "D:/");
+        EXPECT_EQ(platform.log, openingLines + c.logAfterOpening);
+        EXPECT_EQ(TakeCalls(), c.calls);
+        EXPECT_EQ(audio.audioEngine, c.engineKept ? &platform.engine : nullptr);
+        EXPECT_EQ(audio.masteringVoice, c.engineKept && c.voiceResult >= 0 ? &platform.voice : nullptr);
+    }
+}
+
+TEST_F(AudioEngine, ALogThatCannotBeOpenedLeavesEverythingUntouched) {
+    platform.logOpens = false;
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    EXPECT_EQ(TakeCalls(), Calls{"openLog"});
+    EXPECT_EQ(audio.audioEngine, nullptr);
+    // The frames then make no engine call, and a P-key request waits.
+    Frame(true);
+    Frame(false);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(audio.engineRestartPending);
+}
+
+TEST_F(AudioEngine, PKeyRestartsTheEngineOneFrameLateAndEveryFrameCommitsANewOperationSet) {
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    TakeCalls();
+    std::vector<Calls> frames;
+    for (int frame = 1; frame <= 13; ++frame) {
+        Frame(frame == 10 || frame == 11);
+        frames.push_back(TakeCalls());
+    }
+    for (int frame = 1; frame <= 13; ++frame) {
+        Calls expected;
+        if (frame == 11 || frame == 12) expected.push_back("startEngine");
+        expected.push_back("commitChanges " + std::to_string(frame));
+        EXPECT_EQ(frames[frame - 1], expected) << "frame " << frame;
+    }
+    EXPECT_FALSE(audio.engineRestartPending);
+}
+
+TEST_F(AudioEngine, PendingRestartAndCounterOutliveFramesWithoutEngineAndLaterLoads) {
+    Frame(true);  // no engine yet: the request waits, the count goes on
+    Frame(false);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(audio.operationSet, 2u);
+
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    TakeCalls();
+    Frame(false);
+    Frame(false);
+    EXPECT_EQ(TakeCalls(), (Calls{"startEngine", "commitChanges 3", "commitChanges 4"}));
+
+    ReleaseAudioEngine(audio, fakePlatform);
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    TakeCalls();
+    Frame(false);
+    EXPECT_EQ(TakeCalls(), Calls{"commitChanges 5"});
+}
+
+TEST_F(AudioEngine, OperationSetWrapsAtTwoToTheThirtyTwo) {
+    audio.operationSetCounter = 0xFFFFFFFEu;
+    NextOperationSet(audio);
+    EXPECT_EQ(audio.operationSet, 0xFFFFFFFFu);
+    NextOperationSet(audio);
+    EXPECT_EQ(audio.operationSet, 0u);
+}
+
+TEST_F(AudioEngine, ReleaseTakesTheEngineOnceAndLeavesTheVoice) {
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    TakeCalls();
+    ReleaseAudioEngine(audio, fakePlatform);
+    EXPECT_EQ(audio.audioEngine, nullptr);
+    EXPECT_EQ(audio.masteringVoice, &platform.voice);
+    ReleaseAudioEngine(audio, fakePlatform);
+    Frame(true);
+    Frame(false);
+    EXPECT_EQ(TakeCalls(), Calls{"releaseEngine"});
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// Meridash's audio engine on Wine's real XAudio2 (null audio device): the start-up log's bytes,
+// the P-key restart and the release, with and without a Dispose.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "plugin_folder.h"
+#include "plugin_library.h"
+
+namespace {
+
+const std::wstring logName = L"XAudio2初期化ログ.txt";
+
+// Local time without leading zeros: year, month, day, hour, minute, second, milliseconds.
+const std::string stamp = "[1-9][0-9]{3}年[1-9][0-9]?月[1-9][0-9]?日(0|[1-9][0-9]?)時(0|[1-9][0-9]?)分"
+                          "(0|[1-9][0-9]?)秒(0|[1-9][0-9]{0,2})\r\n";
+const std::string opening = stamp + "XAudio2初期化開始\r\n";
+const std::regex successfulLog(opening + "XAudio2作成成功\r\nマスターボイスの作成成功\r\n" + stamp +
+                               "XAudio2初期化完了\r\n");
+
+void SetPKey(bool down) {
+    BYTE keys[256];
+    ASSERT_TRUE(GetKeyboardState(keys));
+    keys[0x50] = down ? 0x80 : 0;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    ASSERT_EQ((GetKeyState(0x50) & 0x80) != 0, down);
+}
+
+// A fresh Meridash in its own plug-in folder, with the files its Load needs.
+struct Meridash {
+    TempPluginFolder folder;
+    PluginLibrary plugin;
+    std::vector<int> panel = std::vector<int>(256, 0);
+    std::vector<int> sound = std::vector<int>(256, 0);
+    int time = 0;
+
+    Meridash() {
+        folder.WriteMinimalNotchFolder();
+        EXPECT_TRUE(LoadPluginLibrary(folder.CopyBuilt(L"Meridash.dll"), plugin));
+    }
+    ~Meridash() { FreePluginLibrary(plugin); }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            VehicleState state{};
+            state.simulationTime = time += 20;
+            plugin.Elapse(state, panel.data(), sound.data());
+        }
+    }
+
+    std::string Log() const { return folder.Read(logName); }
+};
+
+TEST(MeridashAudio, EachLoadWritesTheSixLinesOfASuccessfulStartAfresh) {
+    Meridash m;
+    m.folder.Write(logName, std::string(4096, 'x'));  // an older, longer log
+    m.plugin.Load();
+    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    m.Frames(3);
+    m.plugin.Dispose();
+
+    m.folder.Write(logName, std::string(4096, 'y'));
+    m.plugin.Load();
+    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    m.Frames(3);
+    m.plugin.Dispose();
+}
+
+TEST(MeridashAudio, FramesWithThePKeyHeldRestartTheEngineWithoutFault) {
+    Meridash m;
+    m.plugin.Load();
+    m.Frames(2);
+    SetPKey(true);
+    m.Frames(5);
+    SetPKey(false);
+    m.Frames(3);
+    m.plugin.Dispose();
+    SetPKey(true);  // after Dispose there is no engine: the request waits
+    m.Frames(2);
+    SetPKey(false);
+    m.plugin.Dispose();
+    m.plugin.Load();  // the waiting restart reaches the new engine
+    m.Frames(3);
+    m.plugin.Dispose();
+}
+
+TEST(MeridashAudio, ALogThatCannotBeOpenedGivesNoLogAndNoEngineAndFramesStillRun) {
+    Meridash m;
+    std::filesystem::create_directory(m.folder.path / logName);
+    m.plugin.Load();
+    EXPECT_TRUE(std::filesystem::is_directory(m.folder.path / logName));
+    SetPKey(true);
+    m.Frames(3);
+    SetPKey(false);
+    m.Frames(2);
+    m.plugin.Dispose();
+}
+
+TEST(MeridashAudio, UnloadWithoutDisposeReleasesTheEngine) {
+    Meridash m;
+    m.plugin.Load();
+    m.Frames(3);
+    FreePluginLibrary(m.plugin);
+    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+}
+
+// Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
+TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngine) {
+    ASSERT_EQ(LoadLibraryW(L"XAudio2_8.dll"), nullptr) << "run with WINEDLLOVERRIDES=xaudio2_8=d";
+    Meridash m;
+    m.plugin.Load();
+    // ERROR_MOD_NOT_FOUND as a result code.
+    EXPECT_TRUE(std::regex_match(m.Log(), std::regex(opening + "XAudio2作成失敗\r\nエラー:0x8007007e\r\n"))) << m.Log();
+    SetPKey(true);
+    m.Frames(3);
+    SetPKey(false);
+    m.Frames(1);
+    m.plugin.Dispose();
+}
+
+}  // namespace
