@@ -4,7 +4,8 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Length of the root name: a drive "C:" or a network name "\\server".
+}  // namespace
+
 std::size_t RootNameLength(const std::wstring& path) {
     if (path.size() >= 2 && path[1] == L':' && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')))
         return 2;
@@ -15,8 +16,6 @@ std::size_t RootNameLength(const std::wstring& path) {
     }
     return 0;
 }
-
-}  // namespace
 
 std::wstring FolderOfFile(const std::wstring& file) {
     const std::size_t root = RootNameLength(file);

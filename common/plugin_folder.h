@@ -7,6 +7,9 @@
 // root; a root ("C:", "C:\", "\\server\share\") is never cut.
 std::wstring FolderOfFile(const std::wstring& file);
 
+// Length of the path's root name: 2 for a drive "C:", that of "\\server" for a network name, else 0.
+std::size_t RootNameLength(const std::wstring& path);
+
 #include <filesystem>
 
 // Set when the library is attached to the process (dll_main.cpp), ends in a separator.

@@ -5,8 +5,10 @@
 #include "audio_engine.h"
 #include "brake_mode.h"
 #include "cab_state.h"
+#include "detail_modules.h"
 #include "doors.h"
 #include "host_boundary.h"
+#include "notch_data.h"
 #include "output_handles.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
@@ -30,9 +32,9 @@ bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
 // Read at the call, as the calling thread sees the keyboard.
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
 
-Handles RunFrame(const VehicleState& state, std::int32_t* /*panel*/, std::int32_t* sound) {
+Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* sound) {
     RestartAudioEngine(audio, xaudio2Platform, PKeyDown());
-    Handles output{};
+    Handles output = ElapseModules(DetailModules(), moduleChain, cab.driver, state, panel, sound);
     // Before the clock moves on: the brake mode works with the previous frame's step.
     ApplyBrakeMode(cab.controls, state, cab.emergencyNotch, cab.clock.frameDelta, output);
     SetOutputHandles(cab.controls, cab.driver, output);
@@ -51,26 +53,34 @@ extern "C" {
 
 void Load() {
     GuardEntry([] {
+        LoadDetailModules();
+        LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
         StartAudioEngine(audio, xaudio2Platform, pluginFolder);
         ResetSwitchesAtLoad(cab.controls);
     });
 }
 
 void Dispose() {
-    GuardEntry([] { ReleaseAudioEngine(audio, xaudio2Platform); });
+    GuardEntry([] {
+        UnloadDetailModules();
+        ReleaseAudioEngine(audio, xaudio2Platform);
+    });
 }
 
 std::int32_t GetPluginVersion() {
-    GuardEntry([] {});
+    GuardEntry([] { CheckModuleVersions(); });
     return InterfaceVersion;
 }
 
 void SetVehicleSpec(VehicleSpec spec) {
-    GuardEntry([&] { cab.emergencyNotch = WrappingAdd(spec.brakeNotches, 1); });
+    GuardEntry([&] {
+        HandOn(DetailModules(), &DetailModule::SetVehicleSpec, spec);
+        cab.emergencyNotch = WrappingAdd(spec.brakeNotches, 1);
+    });
 }
 
-void Initialize(std::int32_t) {
-    GuardEntry([] {});
+void Initialize(std::int32_t brake) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::Initialize, brake); });
 }
 
 Handles Elapse(VehicleState state, std::int32_t* panel, std::int32_t* sound) {
@@ -92,31 +102,43 @@ void SetReverser(std::int32_t position) {
 }
 
 void KeyDown(std::int32_t key) {
-    GuardEntry([&] { ApplySwitchKeyDown(cab.controls, key, ShiftDown()); });
+    GuardEntry([&] {
+        HandOn(DetailModules(), &DetailModule::KeyDown, key);
+        ApplySwitchKeyDown(cab.controls, key, ShiftDown());
+    });
 }
 
 void KeyUp(std::int32_t key) {
-    GuardEntry([&] { ApplySwitchKeyUp(cab.controls, key); });
+    GuardEntry([&] {
+        HandOn(DetailModules(), &DetailModule::KeyUp, key);
+        ApplySwitchKeyUp(cab.controls, key);
+    });
 }
 
-void HornBlow(std::int32_t) {
-    GuardEntry([] {});
+void HornBlow(std::int32_t horn) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::HornBlow, horn); });
 }
 
 void DoorOpen() {
-    GuardEntry([] { ApplyDoorOpen(cab.controls); });
+    GuardEntry([] {
+        HandOn(DetailModules(), &DetailModule::DoorOpen);
+        ApplyDoorOpen(cab.controls);
+    });
 }
 
 void DoorClose() {
-    GuardEntry([] { ApplyDoorClose(cab.controls); });
+    GuardEntry([] {
+        HandOn(DetailModules(), &DetailModule::DoorClose);
+        ApplyDoorClose(cab.controls);
+    });
 }
 
-void SetSignal(std::int32_t) {
-    GuardEntry([] {});
+void SetSignal(std::int32_t signal) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::SetSignal, signal); });
 }
 
-void SetBeaconData(BeaconData) {
-    GuardEntry([] {});
+void SetBeaconData(BeaconData beacon) {
+    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::SetBeaconData, beacon); });
 }
 
 }  // extern "C"

@@ -25,3 +25,11 @@ struct NotchData {
     FloatCurve brakeNoLoadCurve;
     std::vector<FloatCurve> brakeMaxCurrentCurves;  // [k]: brake notch k + 1
 };
+
+// The one record of the library, built on the first call.
+NotchData& GetNotchData();
+
+// Parses the settings file, then reads the notch counts, the current curves and, last, the
+// JerkRegulation_Down values. An error of a reader ends it at once and leaves what the earlier
+// steps stored.
+void LoadNotchData(NotchData& data, const std::filesystem::path& notchFile);

@@ -1,16 +1,31 @@
 // Stopgauge's sixteen entry points; each hands its errors to the host through GuardEntry.
+#include <string>
+
 #include "host_boundary.h"
+#include "measurement.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
+#include "replace_file.h"
+#include "tables.h"
+
+namespace {
+
+StopgaugeState state;
+
+}  // namespace
 
 extern "C" {
 
 void Load() {
-    GuardEntry([] {});
+    GuardEntry([] { LoadTables(state, pluginFolder); });
 }
 
 void Dispose() {
-    GuardEntry([] {});
+    GuardEntry([] {
+        std::string content;
+        // A failed replacement leaves the old file; the points stay in memory, nothing is reported.
+        if (PrepareErrorFile(state, content)) ReplaceFileContent(pluginFolder / ErrorFileName, content);
+    });
 }
 
 std::int32_t GetPluginVersion() {
@@ -18,34 +33,34 @@ std::int32_t GetPluginVersion() {
     return InterfaceVersion;
 }
 
-void SetVehicleSpec(VehicleSpec) {
-    GuardEntry([] {});
+void SetVehicleSpec(VehicleSpec spec) {
+    GuardEntry([&] { state.brakeNotches = spec.brakeNotches; });
 }
 
 void Initialize(std::int32_t) {
-    GuardEntry([] {});
+    GuardEntry([] { CancelMeasurement(state); });
 }
 
-Handles Elapse(VehicleState, std::int32_t*, std::int32_t*) {
+Handles Elapse(VehicleState vehicle, std::int32_t*, std::int32_t*) {
     Handles output{};
-    GuardEntry([] {});
+    GuardEntry([&] { output = ElapseMeasurement(state, vehicle); });
     return output;
 }
 
-void SetPower(std::int32_t) {
-    GuardEntry([] {});
+void SetPower(std::int32_t notch) {
+    GuardEntry([&] { state.driverPower = notch; });
 }
 
-void SetBrake(std::int32_t) {
-    GuardEntry([] {});
+void SetBrake(std::int32_t notch) {
+    GuardEntry([&] { state.driverBrake = notch; });
 }
 
-void SetReverser(std::int32_t) {
-    GuardEntry([] {});
+void SetReverser(std::int32_t position) {
+    GuardEntry([&] { state.driverReverser = position; });
 }
 
-void KeyDown(std::int32_t) {
-    GuardEntry([] {});
+void KeyDown(std::int32_t key) {
+    GuardEntry([&] { PressKey(state, key); });
 }
 
 void KeyUp(std::int32_t) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host_exception.h"
 #include "plugin_folder.h"
 #include "plugin_library.h"
 
@@ -109,6 +110,18 @@ TEST(MeridashAudio, UnloadWithoutDisposeReleasesTheEngine) {
 }
 
 // Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
+TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
+    Meridash m;
+    m.folder.Write(logName, "older log");
+    std::filesystem::remove_all(m.folder.path / L"Notch");
+    const HostException e = CatchHostException([&] { m.plugin.Load(); });
+    EXPECT_TRUE(e.raised);
+    EXPECT_EQ(e.text, "vector too long");
+    EXPECT_EQ(m.Log(), "older log");
+    m.Frames(3);  // no engine to restart or commit
+    m.plugin.Dispose();
+}
+
 TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngine) {
     ASSERT_EQ(LoadLibraryW(L"XAudio2_8.dll"), nullptr) << "run with WINEDLLOVERRIDES=xaudio2_8=d";
     Meridash m;

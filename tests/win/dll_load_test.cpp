@@ -61,6 +61,11 @@ TEST(PluginDll, PluginFolderIsTheDllsOwnFolderEvenForLongPaths) {
         EXPECT_EQ(std::wstring(text()), expected);
         FreeLibrary(probe);
     }
+    // The standard removal stops at 260 characters: take the deep folders down by hand.
+    const std::wstring longPrefix = L"\\\\?\\";
+    DeleteFileW((longPrefix + (deep / L"probe.dll").native()).c_str());
+    for (std::filesystem::path p = deep; p.native().size() > folder.path.native().size(); p = p.parent_path())
+        RemoveDirectoryW((longPrefix + p.native()).c_str());
 }
 
 }  // namespace

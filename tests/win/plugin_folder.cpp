@@ -14,10 +14,10 @@ std::filesystem::path BuiltFile(const std::wstring& name) {
 
 TempPluginFolder::TempPluginFolder() {
     static std::atomic<int> counter{0};
+    // Process ids repeat under Wine: the tick count keeps names of earlier runs apart.
     const std::wstring name = L"列車プラグイン_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
-                              std::to_wstring(counter++);
+                              std::to_wstring(GetTickCount64()) + L"_" + std::to_wstring(counter++);
     path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
     path /= L"";
 }
@@ -51,4 +51,14 @@ void TempPluginFolder::WriteMinimalNotchFolder() const {
     Write(L"Notch\\Notch.txt", "[Power]\r\nParams = PowerParams.txt\r\n[Brake]\r\nParams = BrakeParams.txt\r\n");
     Write(L"Notch\\PowerParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
     Write(L"Notch\\BrakeParams.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,50\r\n");
+}
+
+void TempPluginFolder::CopyExampleTrain() const {
+    const std::filesystem::path train = BuiltFile(L"example_train");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(train)) {
+        if (!entry.is_regular_file()) continue;
+        const std::filesystem::path target = path / std::filesystem::relative(entry.path(), train);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(entry.path(), target, std::filesystem::copy_options::overwrite_existing);
+    }
 }

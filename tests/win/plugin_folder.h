@@ -25,4 +25,6 @@ struct TempPluginFolder {
     // The smallest Notch folder with which Meridash's Load succeeds: two power and two brake
     // notches, no current curves.
     void WriteMinimalNotchFolder() const;
+    // Copies the example train (the repository's examples/train, built beside the tests).
+    void CopyExampleTrain() const;
 };

@@ -1,0 +1,72 @@
+#include "detail_modules.h"
+
+#include <windows.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "module_dispose.h"
+#include "module_file.h"
+#include "module_version.h"
+#include "path_join.h"
+#include "plugin_entries.h"
+#include "plugin_folder.h"
+#include "text_file.h"
+
+ModuleChain moduleChain;
+
+std::vector<DetailModule>& DetailModules() {
+    static std::vector<DetailModule> modules;
+    return modules;
+}
+
+namespace {
+
+// Asks the platform itself: std::filesystem on this runtime folds every failure into errno 2,
+// which would hide the errors that must reach the host.
+bool PathExists(const std::filesystem::path& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_NETPATH:
+        case ERROR_INVALID_NAME:
+            return false;
+        default:
+            throw std::filesystem::filesystem_error(
+                "exists", path, std::error_code(static_cast<int>(error), std::system_category()));
+    }
+}
+
+}  // namespace
+
+void LoadDetailModules() {
+    std::vector<DetailModule>& modules = DetailModules();
+    std::vector<std::wstring> lines;
+    ReadUtf8Lines(pluginFolder / L"detailmodulesx64.txt", lines);  // no list: no lines
+    for (const std::wstring& line : lines) {
+        const std::filesystem::path path = JoinPath(pluginFolder, line);
+        if (!PathExists(path)) continue;
+        const HMODULE library = LoadLibraryW(path.c_str());
+        if (library == nullptr) continue;
+        DetailModule module;
+        module.moduleHandle = library;
+        BindPluginEntries(library, module);
+        if (module.Load != nullptr) module.Load();
+        modules.push_back(module);
+    }
+    modules.shrink_to_fit();
+}
+
+void CheckModuleVersions() {
+    const DetailModule* wrong = FindWrongVersion(DetailModules());
+    if (wrong == nullptr) return;
+    throw std::runtime_error(VersionErrorText(ModuleFileName(static_cast<HMODULE>(wrong->moduleHandle))));
+}
+
+void UnloadDetailModules() {
+    DisposeModules(DetailModules(), [](void* library) { FreeLibrary(static_cast<HMODULE>(library)); });
+}

@@ -1,0 +1,24 @@
+// Windows only: Meridash's detail-module host, the process-wide list of loaded modules and their
+// chain state, and the parts of the host that talk to the platform's library loader.
+#pragma once
+
+#include <vector>
+
+#include "detail_module.h"
+#include "module_chain.h"
+
+// Created empty on first use; its storage is released when the library leaves the process.
+std::vector<DetailModule>& DetailModules();
+
+extern ModuleChain moduleChain;
+
+// Loads every library that "detailmodulesx64.txt" names, one path per line, and appends each, its
+// Load already run, to DetailModules(). Raises std::filesystem::filesystem_error when a path's
+// existence cannot be determined.
+void LoadDetailModules();
+
+// Raises std::runtime_error naming the first module that answers another interface version.
+void CheckModuleVersions();
+
+// Disposes and releases every module in list order and empties the list.
+void UnloadDetailModules();

@@ -1,0 +1,21 @@
+// The per-frame chain of detail modules: the driver's handles go to the first module, each later
+// module gets what the latest module Elapse returned, and the chain's result is where Meridash's
+// own output starts.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "detail_module.h"
+#include "driver_handles.h"
+#include "plugin_interface.h"
+
+struct ModuleChain {
+    Handles chainedHandles{};  // the latest module Elapse result; kept across frames and loads
+    bool firstElapse = true;   // cleared by the first frame that finds modules, never set again
+};
+
+// In the first frame with modules every module gets all three driver values; afterwards a module
+// gets only the values that differ from those it last received. Returns chain.chainedHandles.
+Handles ElapseModules(std::vector<DetailModule>& modules, ModuleChain& chain, const DriverHandles& driver,
+                      const VehicleState& state, std::int32_t* panel, std::int32_t* sound);
