@@ -14,12 +14,6 @@ namespace {
 // |v| as the processor's negation gives it: the most negative value stays itself.
 std::int32_t WrappingAbs(std::int32_t v) { return v < 0 ? WrappingSub(0, v) : v; }
 
-std::int32_t Clamp(std::int32_t v, std::int32_t low, std::int32_t high) {
-    if (v > high) return high;
-    if (v < low) return low;
-    return v;
-}
-
 }  // namespace
 
 void StartDisplay(DisplayState& d, const NotchData& data) {
@@ -97,7 +91,7 @@ void WritePanelSlots(DisplayState& d, const TractionState& t, const CabInputs& i
     const std::int32_t mainReservoir = d.mainReservoirDisplay;
     panel[126] = HundredsDigit(mainReservoir);
     panel[127] = TensDigit(mainReservoir);
-    panel[128] = Clamp(mainReservoir / 100 - 4, 0, 5);
+    panel[128] = std::clamp(mainReservoir / 100 - 4, 0, 5);
     panel[129] = mainReservoir % 100 / 10;
 
     panel[50] = WrappingSub(TruncateToInt32(std::fabs(d.jitteredSpeed)), 1);
