@@ -32,7 +32,7 @@ std::string Hex(std::int32_t value) {
 
 }  // namespace
 
-DriveResult RunDrive(const Scenario& scenario, const PluginCalls& calls, const CallGuard& guard, const DriveSink& sink) {
+DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const CallGuard& guard, const DriveSink& sink) {
     DriveResult result;
     // False once an entry point has raised: the drive stops there.
     auto guarded = [&](const char* name, const std::function<void()>& body) {

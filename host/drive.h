@@ -15,26 +15,6 @@
 #include "plugin_interface.h"
 #include "scenario.h"
 
-// The sixteen entry points; a null one is not called.
-struct PluginCalls {
-    LoadProc Load = nullptr;
-    DisposeProc Dispose = nullptr;
-    GetPluginVersionProc GetPluginVersion = nullptr;
-    SetVehicleSpecProc SetVehicleSpec = nullptr;
-    InitializeProc Initialize = nullptr;
-    ElapseProc Elapse = nullptr;
-    SetPowerProc SetPower = nullptr;
-    SetBrakeProc SetBrake = nullptr;
-    SetReverserProc SetReverser = nullptr;
-    KeyDownProc KeyDown = nullptr;
-    KeyUpProc KeyUp = nullptr;
-    HornBlowProc HornBlow = nullptr;
-    DoorOpenProc DoorOpen = nullptr;
-    DoorCloseProc DoorClose = nullptr;
-    SetSignalProc SetSignal = nullptr;
-    SetBeaconDataProc SetBeaconData = nullptr;
-};
-
 // An error that left an entry point: its class name and text.
 struct PluginError {
     std::string entryPoint;
@@ -76,4 +56,4 @@ struct DriveResult {
     std::int32_t endTimeMs = 0;  // simulation time when the drive stopped
 };
 
-DriveResult RunDrive(const Scenario& scenario, const PluginCalls& calls, const CallGuard& guard, const DriveSink& sink);
+DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const CallGuard& guard, const DriveSink& sink);

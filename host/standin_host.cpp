@@ -64,12 +64,6 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
     ExitProcess(1);
 }
 
-PluginCalls CallsOf(const PluginLibrary& l) {
-    return PluginCalls{l.Load,     l.Dispose,  l.GetPluginVersion, l.SetVehicleSpec, l.Initialize, l.Elapse,
-                       l.SetPower, l.SetBrake, l.SetReverser,      l.KeyDown,        l.KeyUp,      l.HornBlow,
-                       l.DoorOpen, l.DoorClose, l.SetSignal,       l.SetBeaconData};
-}
-
 std::string MissingEntryPoints(const PluginLibrary& l) {
     const std::pair<const char*, const void*> procs[] = {
         {"Load", reinterpret_cast<const void*>(l.Load)},
@@ -169,7 +163,7 @@ int wmain(int argc, wchar_t** argv) {
         Print(TableFrame(table, frame));
         if (csv != nullptr) std::fputs(CsvRow(frame).c_str(), csv);
     };
-    const DriveResult result = RunDrive(scenario, CallsOf(plugin), guard, sink);
+    const DriveResult result = RunDrive(scenario, plugin, guard, sink);
     Print(TableFinish(table));
     if (csv != nullptr) std::fclose(csv);
 

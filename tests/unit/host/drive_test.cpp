@@ -49,7 +49,7 @@ void SetSignal(std::int32_t n) { Log("SetSignal " + std::to_string(n)); }
 void SetBeaconData(BeaconData) { Log("SetBeaconData"); }
 }  // namespace fake
 
-const PluginCalls Fake{fake::Load,     fake::Dispose,  fake::GetPluginVersion, fake::SetVehicleSpec,
+const PluginEntries Fake{fake::Load,     fake::Dispose,  fake::GetPluginVersion, fake::SetVehicleSpec,
                        fake::Initialize, fake::Elapse, fake::SetPower,         fake::SetBrake,
                        fake::SetReverser, fake::KeyDown, fake::KeyUp,          fake::HornBlow,
                        fake::DoorOpen, fake::DoorClose, fake::SetSignal,       fake::SetBeaconData};
