@@ -66,3 +66,23 @@ using DoorOpenProc = void (*)();
 using DoorCloseProc = void (*)();
 using SetSignalProc = void (*)(std::int32_t);
 using SetBeaconDataProc = void (*)(BeaconData);
+
+// The sixteen entry points of one plug-in library, bound by name; null where it lacks one.
+struct PluginEntries {
+    LoadProc Load = nullptr;
+    DisposeProc Dispose = nullptr;
+    GetPluginVersionProc GetPluginVersion = nullptr;
+    SetVehicleSpecProc SetVehicleSpec = nullptr;
+    InitializeProc Initialize = nullptr;
+    ElapseProc Elapse = nullptr;
+    SetPowerProc SetPower = nullptr;
+    SetBrakeProc SetBrake = nullptr;
+    SetReverserProc SetReverser = nullptr;
+    KeyDownProc KeyDown = nullptr;
+    KeyUpProc KeyUp = nullptr;
+    HornBlowProc HornBlow = nullptr;
+    DoorOpenProc DoorOpen = nullptr;
+    DoorCloseProc DoorClose = nullptr;
+    SetSignalProc SetSignal = nullptr;
+    SetBeaconDataProc SetBeaconData = nullptr;
+};

@@ -1,5 +1,5 @@
 // Windows only: a plug-in DLL loaded the way the simulator loads it, with its sixteen entry points
-// bound by name (null where the DLL lacks one).
+// bound by name.
 #pragma once
 
 #include <windows.h>
@@ -8,24 +8,9 @@
 
 #include "plugin_interface.h"
 
-struct PluginLibrary {
+// The library's entry points, with its module handle.
+struct PluginLibrary : PluginEntries {
     HMODULE module = nullptr;
-    LoadProc Load = nullptr;
-    DisposeProc Dispose = nullptr;
-    GetPluginVersionProc GetPluginVersion = nullptr;
-    SetVehicleSpecProc SetVehicleSpec = nullptr;
-    InitializeProc Initialize = nullptr;
-    ElapseProc Elapse = nullptr;
-    SetPowerProc SetPower = nullptr;
-    SetBrakeProc SetBrake = nullptr;
-    SetReverserProc SetReverser = nullptr;
-    KeyDownProc KeyDown = nullptr;
-    KeyUpProc KeyUp = nullptr;
-    HornBlowProc HornBlow = nullptr;
-    DoorOpenProc DoorOpen = nullptr;
-    DoorCloseProc DoorClose = nullptr;
-    SetSignalProc SetSignal = nullptr;
-    SetBeaconDataProc SetBeaconData = nullptr;
 };
 
 // False when LoadLibraryW fails.

@@ -2,8 +2,12 @@
 // hands its errors to the host through GuardEntry.
 #include <windows.h>
 
+#include <random>
+
 #include "audio_engine.h"
 #include "brake_mode.h"
+#include "cab_display.h"
+#include "cab_model.h"
 #include "cab_state.h"
 #include "detail_modules.h"
 #include "doors.h"
@@ -14,12 +18,14 @@
 #include "plugin_folder.h"
 #include "sound_slots.h"
 #include "switch_keys.h"
+#include "traction.h"
 #include "xaudio2_binding.h"
 
 namespace {
 
 CabState cab;
 AudioState audio;
+std::random_device randomSource;  // never seeded: line-voltage wander and display jitter
 
 // Releases an engine still held when the library leaves the process without a Dispose. It is
 // built after pluginFolder (initialised first, see dll_main.cpp), so it runs before that is freed.
@@ -32,6 +38,12 @@ bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
 // Read at the call, as the calling thread sees the keyboard.
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
 
+CabInputs CabModelInputs(const VehicleState& state, const Handles& output) {
+    return CabInputs{state, output, cab.driver.power, cab.driver.reverser, cab.emergencyNotch,
+                     cab.clock.frameDelta, cab.controls.brakeSupplement, cab.controls.key5Switch,
+                     cab.controls.key6Switch};
+}
+
 Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* sound) {
     RestartAudioEngine(audio, xaudio2Platform, PKeyDown());
     Handles output = ElapseModules(DetailModules(), moduleChain, cab.driver, state, panel, sound);
@@ -39,10 +51,12 @@ Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* s
     ApplyBrakeMode(cab.controls, state, cab.emergencyNotch, cab.clock.frameDelta, output);
     SetOutputHandles(cab.controls, cab.driver, output);
     StartFrameClock(cab.clock, state.simulationTime);
+    RunCabModel(cab.traction, cab.display, CabModelInputs(state, output), GetNotchData(), panel, randomSource);
     WriteFirstSoundSlots(cab.controls, sound);
     NextOperationSet(audio);
     WriteLastSoundSlots(cab.controls, sound);
     CommitAudioChanges(audio, xaudio2Platform);
+    AdvanceTimers(cab.traction, cab.clock.frameDelta);
     EndFrameClock(cab.clock, state.simulationTime);
     return output;
 }
@@ -56,7 +70,11 @@ void Load() {
         LoadDetailModules();
         LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
         StartAudioEngine(audio, xaudio2Platform, pluginFolder);
+        // The random draw comes before every starting value: its failure leaves them all unset.
+        const std::uint32_t lineVoltageDraw = randomSource();
         ResetSwitchesAtLoad(cab.controls);
+        StartTraction(cab.traction, lineVoltageDraw);
+        StartDisplay(cab.display, GetNotchData());
     });
 }
 
@@ -129,6 +147,7 @@ void DoorOpen() {
 void DoorClose() {
     GuardEntry([] {
         HandOn(DetailModules(), &DetailModule::DoorClose);
+        cab.traction.peakCurrent = 0.0f;
         ApplyDoorClose(cab.controls);
     });
 }
