@@ -1,8 +1,7 @@
 // Meridash's whole frame on the real DLL under Wine with 0, 1 and 8 no-op detail modules, beside
-// the cost of calling the same modules' Elapse directly: the difference is what the chain adds.
-// Prints nanoseconds per frame (median), and the cost of the one Wine server call in every frame,
-// GetKeyState for the P key, which on Windows reads process memory and under Wine waits for the
-// server.
+// the cost of calling the same modules' Elapse directly. Prints nanoseconds per frame, and the
+// cost of the one Wine server call in every frame, GetKeyState for the P key, which on Windows
+// reads process memory and under Wine waits for the server.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +15,8 @@
 
 namespace {
 
-constexpr int Frames = 100000;
+constexpr int Batches = 100;
+constexpr int FramesPerBatch = 500;
 
 double Now() {
     static const double ticksPerNs = [] {
@@ -29,26 +29,32 @@ double Now() {
     return static_cast<double>(t.QuadPart) / ticksPerNs;
 }
 
-// Each frame timed on its own; the median stands up to the load of other processes, which under
-// Wine also delays every call that goes to the Wine server.
+struct NsPerFrame {
+    double median;
+    double best;
+};
+
+// Batches of frames, each timed as a whole (the clock ticks in 100 ns under Wine): the median
+// batch stands up to the load of other processes, which under Wine also delays every call that
+// goes to the Wine server; the best batch is the cost with the least interference.
 template <class Frame>
-double MedianNsPerFrame(Frame&& frame) {
+NsPerFrame MeasureFrames(Frame&& frame) {
     for (int k = 0; k < 1000; ++k) frame();  // past the first frames
-    std::vector<double> times(Frames);
-    for (double& t : times) {
+    std::vector<double> batches(Batches);
+    for (double& ns : batches) {
         const double start = Now();
-        frame();
-        t = Now() - start;
+        for (int k = 0; k < FramesPerBatch; ++k) frame();
+        ns = (Now() - start) / FramesPerBatch;
     }
-    std::nth_element(times.begin(), times.begin() + Frames / 2, times.end());
-    return times[Frames / 2];
+    std::sort(batches.begin(), batches.end());
+    return {batches[Batches / 2], batches.front()};
 }
 
 std::wstring ModuleName(int k) { return L"noop" + std::to_wstring(k) + L".dll"; }
 
-double MeridashFrame(int modules) {
+NsPerFrame MeridashFrame(int modules) {
     TempPluginFolder folder;
-    folder.WriteMinimalNotchFolder();
+    folder.CopyExampleTrain();
     std::string list;
     for (int k = 0; k < modules; ++k) {
         folder.CopyBuilt(L"noop_module.dll", ModuleName(k));
@@ -62,7 +68,7 @@ double MeridashFrame(int modules) {
         std::exit(1);
     }
     meridash.Load();
-    meridash.SetVehicleSpec(VehicleSpec{8, {}});
+    meridash.SetVehicleSpec(VehicleSpec{7, {}});
     meridash.Initialize(0);
     meridash.SetReverser(1);
     meridash.SetPower(2);
@@ -72,7 +78,7 @@ double MeridashFrame(int modules) {
     state.brakeCylinderPressure = 50.0f;
     state.mainReservoirPressure = 780.0f;
     state.motorCurrent = 300.0f;
-    const double ns = MedianNsPerFrame([&] {
+    const NsPerFrame ns = MeasureFrames([&] {
         state.simulationTime += 16;
         state.location += 0.25;
         meridash.Elapse(state, panel.data(), sound.data());
@@ -82,13 +88,13 @@ double MeridashFrame(int modules) {
     return ns;
 }
 
-double ModuleCallsAlone(int modules) {
+NsPerFrame ModuleCallsAlone(int modules) {
     TempPluginFolder folder;
     std::vector<PluginLibrary> libraries(modules);
     for (int k = 0; k < modules; ++k) LoadPluginLibrary(folder.CopyBuilt(L"noop_module.dll", ModuleName(k)), libraries[k]);
     std::vector<std::int32_t> panel(256), sound(256);
     VehicleState state{};
-    const double ns = MedianNsPerFrame([&] {
+    const NsPerFrame ns = MeasureFrames([&] {
         state.simulationTime += 16;
         for (const PluginLibrary& library : libraries) library.Elapse(state, panel.data(), sound.data());
     });
@@ -99,13 +105,13 @@ double ModuleCallsAlone(int modules) {
 }  // namespace
 
 int main() {
-    std::printf("GetKeyState alone: %.1f ns\n", MedianNsPerFrame([] { GetKeyState(0x50); }));
-    const double none = MeridashFrame(0);
-    std::printf("%-10s %14s %14s %18s\n", "modules", "frame ns", "chain ns", "module calls ns");
-    std::printf("%-10d %14.1f %14s %18s\n", 0, none, "-", "-");
-    for (int modules : {1, 8}) {
-        const double frame = MeridashFrame(modules);
-        std::printf("%-10d %14.1f %14.1f %18.1f\n", modules, frame, frame - none, ModuleCallsAlone(modules));
+    const NsPerFrame keyState = MeasureFrames([] { GetKeyState(0x50); });
+    std::printf("GetKeyState alone: median %.1f ns, best %.1f ns\n", keyState.median, keyState.best);
+    std::printf("%-8s %18s %18s %22s\n", "modules", "frame ns (median)", "frame ns (best)", "module calls alone ns");
+    for (int modules : {0, 1, 8}) {
+        const NsPerFrame frame = MeridashFrame(modules);
+        const NsPerFrame calls = modules > 0 ? ModuleCallsAlone(modules) : NsPerFrame{0, 0};
+        std::printf("%-8d %18.1f %18.1f %22.1f\n", modules, frame.median, frame.best, calls.median);
     }
     return 0;
 }

@@ -1,17 +1,33 @@
 #include "text_file.h"
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <system_error>
+
+namespace {
+
+// A C stream rather than a file stream: a file stream builds a std::locale, whose one-time set-up
+// in a DLL leaves kernel handles behind at every unload. Both open for shared reading.
+std::FILE* OpenForReading(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+}  // namespace
 
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
     bytes.clear();
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return false;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenForReading(path), std::fclose);
+    if (file == nullptr) return false;
     char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    std::size_t read;
+    while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, read);
     return true;
 }
 

@@ -5,18 +5,15 @@
 #include <random>
 
 #include "audio_engine.h"
-#include "brake_mode.h"
 #include "cab_display.h"
-#include "cab_model.h"
+#include "cab_frame.h"
 #include "cab_state.h"
 #include "detail_modules.h"
 #include "doors.h"
 #include "host_boundary.h"
 #include "notch_data.h"
-#include "output_handles.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
-#include "sound_slots.h"
 #include "switch_keys.h"
 #include "traction.h"
 #include "xaudio2_binding.h"
@@ -38,27 +35,11 @@ bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
 // Read at the call, as the calling thread sees the keyboard.
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
 
-CabInputs CabModelInputs(const VehicleState& state, const Handles& output) {
-    return CabInputs{state, output, cab.driver.power, cab.driver.reverser, cab.emergencyNotch,
-                     cab.clock.frameDelta, cab.controls.brakeSupplement, cab.controls.key5Switch,
-                     cab.controls.key6Switch};
-}
-
 Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* sound) {
     RestartAudioEngine(audio, xaudio2Platform, PKeyDown());
-    Handles output = ElapseModules(DetailModules(), moduleChain, cab.driver, state, panel, sound);
-    // Before the clock moves on: the brake mode works with the previous frame's step.
-    ApplyBrakeMode(cab.controls, state, cab.emergencyNotch, cab.clock.frameDelta, output);
-    SetOutputHandles(cab.controls, cab.driver, output);
-    StartFrameClock(cab.clock, state.simulationTime);
-    RunCabModel(cab.traction, cab.display, CabModelInputs(state, output), GetNotchData(), panel, randomSource);
-    WriteFirstSoundSlots(cab.controls, sound);
-    NextOperationSet(audio);
-    WriteLastSoundSlots(cab.controls, sound);
-    CommitAudioChanges(audio, xaudio2Platform);
-    AdvanceTimers(cab.traction, cab.clock.frameDelta);
-    EndFrameClock(cab.clock, state.simulationTime);
-    return output;
+    std::vector<DetailModule>& modules = DetailModules();
+    return RunCabFrame(cab, audio, xaudio2Platform, modules, moduleChain, GetNotchData(), state, panel, sound,
+                       randomSource);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include "stopgauge_state.h"
 
-inline constexpr const char* BrakePatternFileName = "AtsKvPattern.csv";
-inline constexpr const char* ErrorFileName = "AtsKvErrPattern.csv";
+// Wide, as paths are on Windows: joining a narrow name there builds a std::locale, whose one-time
+// set-up leaves kernel handles behind at every unload of the DLL.
+inline constexpr const wchar_t* BrakePatternFileName = L"AtsKvPattern.csv";
+inline constexpr const wchar_t* ErrorFileName = L"AtsKvErrPattern.csv";
 
 // Reads both tables from `folder`, the brake pattern first. When the error file was not read to
 // its end (a reader error, or a file that is there but cannot be opened), the state remembers

@@ -1,14 +1,16 @@
 // After its first frames, a frame of either plug-in allocates nothing: not with changing vehicle
-// states and handles, not during a measurement, not with a chain of detail modules.
+// states, handles and keys, not during a measurement, not with a chain of detail modules.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "counting_new.h"
 #include "measurement.h"
 #include "module_chain.h"
+#include "native_cab.h"
 
 namespace {
 
@@ -70,6 +72,34 @@ TEST(SteadyFrameAllocation, ModuleChainWithAndWithoutModules) {
             }
         });
         EXPECT_EQ(allocations, 0u) << modules->size() << " modules";
+    }
+}
+
+// The whole frame of Meridash on the example train, with the driver and the keys at work: power,
+// brake, reverser, the four switch keys, the key-9 brake mode, the doors, the P key.
+TEST(SteadyFrameAllocation, MeridashWholeFrameWithAndWithoutModules) {
+    for (const int moduleCount : {0, 8}) {
+        native_cab::NativeCab meridash;
+        if (moduleCount > 0) {
+            meridash.modules = {ChangingModule<0>(), ChangingModule<1>(), ChangingModule<2>(), ChangingModule<3>(),
+                                ChangingModule<4>(), ChangingModule<5>(), ChangingModule<6>(), ChangingModule<7>()};
+        }
+        meridash.Load(std::filesystem::path(MERIDASH_EXAMPLE_TRAIN) / "Notch" / "Notch.txt");
+        meridash.SetVehicleSpec(7);
+        meridash.SetReverser(1);
+        for (int frame = 0; frame < WarmUpFrames; ++frame) meridash.Elapse(Moving(frame));
+        const std::size_t allocations = AllocationsDuring([&] {
+            for (int frame = WarmUpFrames; frame < SteadyFrames; ++frame) {
+                if (frame % 100 == 0) meridash.SetPower(frame / 100 % 5);
+                if (frame % 70 == 0) meridash.SetBrake(frame / 70 % 9);
+                if (frame % 300 == 0) meridash.KeyDown(5 + frame / 300 % 5, frame % 600 == 0);
+                if (frame % 300 == 10) meridash.KeyUp(5 + frame / 300 % 5);
+                if (frame % 1000 == 0) meridash.DoorOpen();
+                if (frame % 1000 == 50) meridash.DoorClose();
+                meridash.Elapse(Moving(frame), frame % 777 == 0);
+            }
+        });
+        EXPECT_EQ(allocations, 0u) << moduleCount << " modules";
     }
 }
 

@@ -110,17 +110,17 @@ TEST(Soak, LoadDisposeCyclesLeaveNothingBehind) {
         if (cycle == WarmUpCycles) settled = Now();
     }
     const ProcessUse end = Now();
-    EXPECT_LE(end.handles, settled.handles);
     const double growthPerCycle = (static_cast<double>(end.privateBytes) - static_cast<double>(settled.privateBytes)) /
                                   (Cycles - WarmUpCycles);
     std::printf("handles %lu to %lu, private bytes %.2f KB a cycle\n", settled.handles, end.handles, growthPerCycle / 1024);
-    // Wine 8's XAudio2 keeps the memory of a mastering voice (2 MB) that the engine's final
-    // Release should free with it, as it does on Windows; so memory is judged where the engine
-    // library is absent (the soak_without_engine_library test).
+    // Wine 8's XAudio2 keeps handles and memory of every engine after its final Release (2 MB a
+    // cycle: the mastering voice, which Windows frees with the engine), so the process's use is
+    // judged where the engine library is absent: the soak_without_engine_library test.
     if (GetModuleHandleW(L"XAudio2_8.dll") == nullptr) {
-        // The runtime keeps about 1 KB a load of Stopgauge.dll (the lazily made objects of
-        // libstdc++'s one-time set-up); curves, tables or a module left behind cost more.
-        EXPECT_LE(growthPerCycle, 2048.0);
+        EXPECT_LE(end.handles, settled.handles);
+        // Wine's loader keeps a fraction of a kilobyte per library load; curves, tables or a
+        // module left behind would cost more.
+        EXPECT_LE(growthPerCycle, 1024.0);
     }
     FreePluginLibrary(meridash);
 }

@@ -25,7 +25,7 @@ struct ScratchFolder {
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
+    std::filesystem::path Write(const std::filesystem::path& name, std::string_view bytes) const {
         const std::filesystem::path file = path / name;
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

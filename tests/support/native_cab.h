@@ -1,0 +1,85 @@
+// Meridash's core driven the way its entry points drive it, without Windows: for benchmarks, the
+// allocation test and the frame fuzz. The audio engine is a stand-in whose calls do nothing, so
+// the frame still restarts and commits it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "audio_engine.h"
+#include "cab_display.h"
+#include "cab_frame.h"
+#include "cab_state.h"
+#include "doors.h"
+#include "notch_data.h"
+#include "switch_keys.h"
+#include "traction.h"
+
+namespace native_cab {
+
+inline AudioEngineObject* QuietEngine() {
+    static char engine;
+    return reinterpret_cast<AudioEngineObject*>(&engine);
+}
+
+inline const AudioPlatform quietAudio{
+    .createEngine = nullptr,
+    .createMasteringVoice = nullptr,
+    .destroyVoice = nullptr,
+    .startEngine = [](AudioEngineObject*) {},
+    .commitChanges = [](AudioEngineObject*, std::uint32_t) {},
+    .releaseEngine = nullptr,
+    .startMediaFoundation = nullptr,
+    .shutdownMediaFoundation = nullptr,
+    .localTime = nullptr,
+    .openLog = nullptr,
+    .writeLog = nullptr,
+    .closeLog = nullptr,
+};
+
+// A fixed sequence in place of the platform's random source.
+struct CountingDraw {
+    std::uint32_t next = 0x9E3779B9u;
+    std::uint32_t operator()() { return next = next * 1664525u + 1013904223u; }
+};
+
+struct NativeCab {
+    CabState cab;
+    AudioState audio;
+    std::vector<DetailModule> modules;
+    ModuleChain chain;
+    NotchData data;
+    CountingDraw draw;
+    std::vector<std::int32_t> panel = std::vector<std::int32_t>(256);
+    std::vector<std::int32_t> sound = std::vector<std::int32_t>(256);
+
+    // Load's steps after the modules: the curve data, the engine, the starting values.
+    void Load(const std::filesystem::path& notchFile) {
+        LoadNotchData(data, notchFile);
+        audio.audioEngine = QuietEngine();
+        const std::uint32_t lineVoltageDraw = draw();
+        ResetSwitchesAtLoad(cab.controls);
+        StartTraction(cab.traction, lineVoltageDraw);
+        StartDisplay(cab.display, data);
+    }
+
+    Handles Elapse(const VehicleState& state, bool pKeyDown = false) {
+        RestartAudioEngine(audio, quietAudio, pKeyDown);
+        return RunCabFrame(cab, audio, quietAudio, modules, chain, data, state, panel.data(), sound.data(), draw);
+    }
+
+    void SetVehicleSpec(std::int32_t brakeNotches) { cab.emergencyNotch = WrappingAdd(brakeNotches, 1); }
+    void SetPower(std::int32_t notch) { SetDriverPower(cab.driver, notch); }
+    void SetBrake(std::int32_t notch) { cab.driver.brake = notch; }
+    void SetReverser(std::int32_t position) { cab.driver.reverser = position; }
+    void KeyDown(std::int32_t key, bool shiftDown) { ApplySwitchKeyDown(cab.controls, key, shiftDown); }
+    void KeyUp(std::int32_t key) { ApplySwitchKeyUp(cab.controls, key); }
+    void DoorOpen() { ApplyDoorOpen(cab.controls); }
+    void DoorClose() {
+        cab.traction.peakCurrent = 0.0f;
+        ApplyDoorClose(cab.controls);
+    }
+};
+
+}  // namespace native_cab
