@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -15,9 +16,11 @@ struct CurvePoint {
 template <class Value>
 using Curve = std::vector<CurvePoint<Value>>;
 
+// Ascending speed. A NaN speed, which no comparison of numbers can place, counts as above every
+// number and equal to other NaNs: the sort needs a consistent order even for such a file.
 template <class Value>
 bool CompareSpeed(const CurvePoint<Value>& a, const CurvePoint<Value>& b) {
-    return a.speed < b.speed;
+    return a.speed < b.speed || (!std::isnan(a.speed) && std::isnan(b.speed));
 }
 
 // Stable, so points of equal speed keep the order in which they were read or appended.

@@ -10,8 +10,5 @@
 // only required to be whole.
 template <class Value>
 void RequireSorted(const Curve<Value>& curve) {
-    for (const auto& point : curve) {
-        if (std::isnan(point.speed)) return;
-    }
-    for (std::size_t k = 1; k < curve.size(); ++k) Require(!(curve[k].speed < curve[k - 1].speed), "curve not sorted");
+    for (std::size_t k = 1; k < curve.size(); ++k) Require(!CompareSpeed(curve[k], curve[k - 1]), "curve not sorted");
 }

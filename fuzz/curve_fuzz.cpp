@@ -21,19 +21,14 @@ void Check(const std::uint8_t* data, std::size_t size) {
         const float speed = in.Value<float>();
         curve.push_back({speed, static_cast<Value>(in.Value<float>())});
     }
-    // Stability: tag each point with its input position. A NaN speed (a file may hold "nan")
-    // orders nothing, so the order is only checked without one.
+    // Stability: tag each point with its input position.
     Curve<double> tagged;
-    bool anyNaN = false;
-    for (std::size_t k = 0; k < curve.size(); ++k) {
-        tagged.push_back({curve[k].speed, static_cast<double>(k)});
-        anyNaN = anyNaN || std::isnan(curve[k].speed);
-    }
+    for (std::size_t k = 0; k < curve.size(); ++k) tagged.push_back({curve[k].speed, static_cast<double>(k)});
     SortCurve(curve);
     SortCurve(tagged);
     RequireSorted(curve);
-    for (std::size_t k = 1; k < tagged.size() && !anyNaN; ++k) {
-        if (tagged[k - 1].speed == tagged[k].speed) {
+    for (std::size_t k = 1; k < tagged.size(); ++k) {
+        if (!CompareSpeed(tagged[k - 1], tagged[k])) {
             Require(tagged[k - 1].value < tagged[k].value, "equal speeds left their input order");
         }
     }

@@ -13,7 +13,6 @@
 #include "curve_csv.h"
 #include "error_file.h"
 #include "fuzz_outcome.h"
-#include "number_parse.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -37,24 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Curve<double> back;
     ReturnsOrThrowsOnly({}, [&] { stopgauge::ReadCurveColumn(written, back, 1); });
     Require(back.size() == curve.size(), "error file lost or gained points");
-    bool anyNaN = false;
-    for (const auto& point : curve) anyNaN = anyNaN || std::isnan(point.speed);
-    if (!anyNaN) {
-        for (std::size_t k = 0; k < curve.size(); ++k) {
-            Require(Same(back[k].speed, curve[k].speed) && Same(back[k].value, curve[k].value), "point changed on the way");
-        }
-        return 0;
-    }
-    // A NaN speed orders nothing, so the second sort may order the points otherwise: each number
-    // must still read back as itself.
-    for (const auto& point : curve) {
-        std::string speed, value;
-        AppendGeneral(speed, static_cast<double>(point.speed), 9);
-        AppendGeneral(value, point.value, 17);
-        float speedBack = 0;
-        double valueBack = 0;
-        Require(ParseGeneral(speed, speedBack) == ParseStatus::Ok && Same(speedBack, point.speed), "speed changed on the way");
-        Require(ParseGeneral(value, valueBack) == ParseStatus::Ok && Same(valueBack, point.value), "value changed on the way");
+    for (std::size_t k = 0; k < curve.size(); ++k) {
+        Require(Same(back[k].speed, curve[k].speed) && Same(back[k].value, curve[k].value), "point changed on the way");
     }
     return 0;
 }

@@ -70,6 +70,15 @@ TYPED_TEST(CurveTest, SortIsStableByIncreasingSpeed) {
     EXPECT_EQ(c[3].speed, 20);
 }
 
+TYPED_TEST(CurveTest, NanSpeedsSortAfterEveryNumberInInputOrder) {
+    using V = TypeParam;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto c = Make<V>({{nan, 1}, {2, 2}, {nan, 3}, {1, 4}, {-nan, 5}, {0, 6}});
+    SortCurve(c);
+    const V order[] = {6, 4, 2, 1, 3, 5};
+    for (std::size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i].value, order[i]) << i;
+}
+
 TEST(Curve, FloatArithmeticStaysInSinglePrecision) {
     // (1/3)-slope segment: the float result differs from the double one.
     const Curve<float> f{{0.0f, 0.0f}, {3.0f, 1.0f}};
