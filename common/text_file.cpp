@@ -1,5 +1,7 @@
 #include "text_file.h"
 
+#include "utf8.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -45,34 +47,6 @@ void AppendCodePoint(std::wstring& line, std::uint32_t cp) {
     line.push_back(static_cast<wchar_t>(cp));
 }
 
-// Length of the valid UTF-8 sequence at `at`, decoded into `cp`; 0 when it is invalid.
-std::size_t DecodeOne(std::string_view s, std::size_t at, std::uint32_t& cp) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(at);
-    std::size_t len;
-    std::uint32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() - at < len) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const unsigned char b = byte(at + k);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
 // The text-mode view of the bytes: everything before the first 0x1A.
 std::string_view BeforeCtrlZ(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\x1A'));
@@ -94,7 +68,7 @@ void DecodeUtf8Lines(std::string_view bytes, std::vector<std::wstring>& lines) {
     std::wstring line;
     for (std::size_t at = 0; at < text.size();) {
         std::uint32_t cp;
-        const std::size_t len = DecodeOne(text, at, cp);
+        const std::size_t len = DecodeUtf8(text, at, cp);
         if (len == 0) break;
         at += len;
         if (cp == '\n') {

@@ -9,6 +9,7 @@
 #include "fuzz_outcome.h"
 #include "text_file.h"
 #include "text_line.h"
+#include "utf8.h"
 
 namespace {
 
@@ -18,24 +19,6 @@ std::string WithoutCrBeforeLf(std::string_view text) {
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(text[i]);
     }
     return out;
-}
-
-void EncodeUtf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 std::string EncodeLines(const std::vector<std::wstring>& lines) {
@@ -49,7 +32,7 @@ std::string EncodeLines(const std::vector<std::wstring>& lines) {
                 cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(line[++i]) - 0xDC00);
             }
             Require(cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF), "decoded a code point UTF-8 cannot hold");
-            EncodeUtf8(cp, out);
+            AppendUtf8(cp, out);
         }
     }
     return out;
