@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "temp_folder.h"
+#include "fixture_folder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct Row {
     double value;
 };
 
-Curve<double> ReadWithLine(const ScratchFolder& folder, const std::string& line, std::optional<std::string>& error) {
+Curve<double> ReadWithLine(const FixtureFolder& folder, const std::string& line, std::optional<std::string>& error) {
     // A valid point after the row shows that reading goes on past a skipped line.
     const auto file = folder.Write("table.csv", "speed,distance\n" + line + "\n100,1\n");
     Curve<double> curve{{1, 1}};  // replaced, not appended to
@@ -65,7 +65,7 @@ TEST(ReadCurveColumn, EachKindOfLine) {
         {" \t ", Outcome::InvalidSubscript, 0, 0},
         {"  ; note", Outcome::InvalidSubscript, 0, 0},
     };
-    ScratchFolder folder;
+    FixtureFolder folder;
     for (const Row& row : rows) {
         std::optional<std::string> error;
         const Curve<double> curve = ReadWithLine(folder, row.line, error);
@@ -90,7 +90,7 @@ TEST(ReadCurveColumn, EachKindOfLine) {
 }
 
 TEST(ReadCurveColumn, InfinityAndNanConvert) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     Curve<double> curve;
     ReadCurveColumn(folder.Write("t.csv", "h\nINF,nan(x_1)\n"), curve, 1);
     ASSERT_EQ(curve.size(), 1u);
@@ -99,7 +99,7 @@ TEST(ReadCurveColumn, InfinityAndNanConvert) {
 }
 
 TEST(ReadCurveColumn, SortsStablyAndReadsAnyLineEnd) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     const char* files[] = {
         "h\n80,300\n40,80\n40,90",          // last line without a line end
         "h\r\n80,300\r\n\r\n40,80\r\n40,90\r\n",  // CR LF, with a blank line
@@ -118,7 +118,7 @@ TEST(ReadCurveColumn, SortsStablyAndReadsAnyLineEnd) {
 }
 
 TEST(ReadCurveColumn, NothingToReadGivesAnEmptyTable) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     std::filesystem::create_directory(folder.path / "folder.csv");
     const std::filesystem::path files[] = {
         folder.Write("empty.csv", ""),
@@ -135,7 +135,7 @@ TEST(ReadCurveColumn, NothingToReadGivesAnEmptyTable) {
 }
 
 TEST(ReadCurveColumn, ATooShortLineKeepsTheEarlierPointsInFileOrder) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     Curve<double> curve;
     const auto file = folder.Write("t.csv", "h\n80,300\n40,80\n40\n0,0\n");
     EXPECT_THROW(ReadCurveColumn(file, curve, 1), std::out_of_range);

@@ -7,7 +7,7 @@
 
 #include "error_file.h"
 #include "measurement.h"
-#include "temp_folder.h"
+#include "fixture_folder.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void RecordStop(StopgaugeState& state, float speed, double travelled) {
 }
 
 TEST(Tables, RecordedStopsJoinTheReadPointsInSpeedOrder) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     folder.Write(BrakePatternFileName, "speed,distance\n0,0\n60,100\n");
     folder.Write(ErrorFileName, "header\n80,-2\n40,1.5 ; old\n60,1\nbad line,3\n");
     StopgaugeState state;
@@ -38,7 +38,7 @@ TEST(Tables, RecordedStopsJoinTheReadPointsInSpeedOrder) {
 }
 
 TEST(Tables, AMissingPatternStillReadsTheErrorFile) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     folder.Write(ErrorFileName, "h\n40,1\n");
     StopgaugeState state;
     LoadTables(state, folder.path);
@@ -49,7 +49,7 @@ TEST(Tables, AMissingPatternStillReadsTheErrorFile) {
 }
 
 TEST(Tables, NothingIsWrittenWithoutAPoint) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     folder.Write(ErrorFileName, "h\nabc,1\n; only unusable lines\n");
     StopgaugeState state;
     LoadTables(state, folder.path);
@@ -71,7 +71,7 @@ TEST(Tables, AnIncompleteLoadBlocksTheRewrite) {
         {"h\n40,80\n", "h\n40,1\n80\n90,3\n", 1},  // error-file error after one point
     };
     for (const Case& c : cases) {
-        ScratchFolder folder;
+        FixtureFolder folder;
         folder.Write(ErrorFileName, "h\n20,5\n");
         StopgaugeState state;
         LoadTables(state, folder.path);  // a complete Load first: one point
@@ -93,7 +93,7 @@ TEST(Tables, AnIncompleteLoadBlocksTheRewrite) {
 }
 
 TEST(Tables, AnErrorFileThatIsThereButUnreadableBlocksTheRewrite) {
-    ScratchFolder folder;
+    FixtureFolder folder;
     std::filesystem::create_directory(folder.path / ErrorFileName);
     StopgaugeState state;
     LoadTables(state, folder.path);

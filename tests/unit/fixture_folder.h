@@ -16,7 +16,7 @@ struct FixtureFolder {
         static std::atomic<int> counter{0};
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         path = std::filesystem::temp_directory_path() /
-               (std::string("meridash_") + test->test_suite_name() + "_" + test->name() + "_" +
+               (std::string("plugin_tests_") + test->test_suite_name() + "_" + test->name() + "_" +
                 std::to_string(counter++));
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
