@@ -1,12 +1,13 @@
-// Windows only: replaces a file's whole content so that a crash, a full disk or a failed write
-// never leaves a part of it: the file holds its old content or the new one.
+// Windows only: replaces the error file's whole content without losing a session's data or
+// touching any file but the target.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
 
-// Writes `content` to a temporary file beside `target`, flushes it to disk and moves it over
-// `target`. A target that another program holds open (sharing delete access) is swapped with
-// ReplaceFileW instead, which a plain move refuses. False on any failure; the target is then as
-// it was and the temporary file is gone.
+// Writes `content` to a new hidden temporary file beside `target`, flushes it and lets it take
+// the target's name: ReplaceFileW over an existing target (keeping its attributes), MoveFileExW
+// to a new one. A target that another program holds open sharing write but not delete access
+// cannot be renamed over; it is overwritten in place instead. A read-only target or a folder is
+// left alone. False when nothing was written; the temporary file is gone whatever the outcome.
 bool ReplaceFileContent(const std::filesystem::path& target, std::string_view content);

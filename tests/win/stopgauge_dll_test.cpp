@@ -1,10 +1,12 @@
 // The real Stopgauge.dll driven through measured stops: the error file byte for byte after each
-// Dispose, accumulation over load cycles, and the old file surviving every failed rewrite.
+// Dispose, accumulation over load cycles, the old file surviving every failed rewrite, and a
+// file held open by another program still receiving the session's points.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,9 +73,61 @@ std::vector<std::wstring> FolderEntries(const TempPluginFolder& folder) {
     return names;
 }
 
-HANDLE OpenElsewhere(const std::filesystem::path& file, DWORD share) {
-    return CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+// Another process that holds a file open for reading and writing, sharing `share`, until
+// Release or destruction: the editor in which a user keeps the error file open.
+class HeldFile {
+public:
+    HeldFile(const std::filesystem::path& file, DWORD share) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE childInput = nullptr, childOutput = nullptr, output = nullptr;
+        if (!CreatePipe(&childInput, &input_, &inherit, 0)) return;
+        if (!CreatePipe(&output, &childOutput, &inherit, 0)) return;
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childInput;
+        startup.hStdOutput = childOutput;
+        startup.hStdError = childOutput;
+        std::wstring command = L"\"" + BuiltFile(L"file_holder.exe").wstring() + L"\" \"" + file.wstring() + L"\" " +
+                               std::to_wstring(share);
+        PROCESS_INFORMATION process{};
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+            process_ = process.hProcess;
+            CloseHandle(process.hThread);
+        }
+        CloseHandle(childInput);
+        CloseHandle(childOutput);
+        char c = 0;
+        DWORD got = 0;
+        while (ReadFile(output, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+            if (c != '\r') reply_ += c;  // its standard output is in text mode
+        }
+        CloseHandle(output);
+    }
+    ~HeldFile() { Release(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // "held" once the other process has the file open, else what it said.
+    const std::string& Reply() const { return reply_; }
+
+    void Release() {
+        if (input_ != nullptr) CloseHandle(input_);
+        input_ = nullptr;
+        if (process_ != nullptr) {
+            WaitForSingleObject(process_, 10000);
+            CloseHandle(process_);
+        }
+        process_ = nullptr;
+    }
+
+private:
+    HANDLE input_ = nullptr;
+    HANDLE process_ = nullptr;
+    std::string reply_;
+};
 
 TEST(StopgaugeDll, ErrorsAccumulateOverLoadCycles) {
     TempPluginFolder folder;
@@ -178,49 +232,69 @@ TEST(StopgaugeDll, AnErrorFilePathThatIsAFolderIsLeftAlone) {
     }
 }
 
-// An editor that keeps the error file open and lets others read, write and delete it.
-TEST(StopgaugeDll, AFileHeldOpenWithFullSharingIsReplaced) {
-    TempPluginFolder folder;
-    folder.Write(L"AtsKvPattern.csv", Pattern);
-    const std::filesystem::path file = folder.Write(L"AtsKvErrPattern.csv", "h\n40,1\n");
-    const HANDLE other = OpenElsewhere(file, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    {
-        LoadedStopgauge plugin(folder);
-        plugin.Start();
-        plugin.MeasuredStop(80, 1000, 1310);
-        plugin.dll.Dispose();
-    }
-    EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), Header + "40,1\r\n80,10\r\n");
-    char held[16] = {};
-    DWORD got = 0;
-    ReadFile(other, held, sizeof held - 1, &got, nullptr);
-    EXPECT_STREQ(held, "h\n40,1\n");  // the other program still sees the file it opened
-    CloseHandle(other);
-    EXPECT_EQ(FolderEntries(folder),
-              (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
-}
-
-// Without delete sharing the file cannot be replaced: it stays whole and the points stay in
-// memory, so a later Dispose of the same load writes them.
-TEST(StopgaugeDll, AFileHeldOpenWithoutDeleteSharingStaysAsItWas) {
-    for (const DWORD share : {DWORD(FILE_SHARE_READ | FILE_SHARE_WRITE), DWORD(FILE_SHARE_READ)}) {
+// The error file held open by another program, with attributes of its own, or with files of the
+// user's beside it whose names a rewrite might pick: what Dispose leaves on disk, byte for byte,
+// while the file is held and, from a second Dispose of the same load, once it is no longer held.
+TEST(StopgaugeDll, TheErrorFileIsWrittenWheneverItsSharingAndAttributesAllowIt) {
+    const std::string saved = Header + "40,1\r\n80,10\r\n";
+    const std::string shortOld = "h\n40,1\n";
+    const std::string longOld = "a header far longer than ours\n40,1 ; the morning's first stop, noted by hand\nabc,4\n";
+    constexpr DWORD NotHeld = ~DWORD(0);
+    constexpr DWORD ReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    struct Case {
+        const char* what;
+        std::optional<std::string> old;  // none: there is no error file yet
+        DWORD share;                     // how the other program shares it
+        DWORD attributes;                // given to the old file
+        std::string whileHeld, afterwards;
+    };
+    const Case cases[] = {
+        {"held sharing read and write, the file grows", shortOld, ReadWrite, 0, saved, saved},
+        {"held sharing read and write, unusable rows make it shrink", longOld, ReadWrite, 0, saved, saved},
+        {"held sharing read, write and delete", longOld, ReadWrite | FILE_SHARE_DELETE, 0, saved, saved},
+        {"held sharing read only", shortOld, FILE_SHARE_READ, 0, shortOld, saved},
+        {"hidden", shortOld, NotHeld, FILE_ATTRIBUTE_HIDDEN, saved, saved},
+        {"hidden and held sharing read and write", longOld, ReadWrite, FILE_ATTRIBUTE_HIDDEN, saved, saved},
+        {"read-only", shortOld, NotHeld, FILE_ATTRIBUTE_READONLY, shortOld, shortOld},
+        {"not there yet", std::nullopt, NotHeld, 0, Header + "80,10\r\n", Header + "80,10\r\n"},
+    };
+    const std::string userBak = "the user's backup\n", userTmp = "the user's notes\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempPluginFolder folder;
         folder.Write(L"AtsKvPattern.csv", Pattern);
-        const std::filesystem::path file = folder.Write(L"AtsKvErrPattern.csv", "h\n40,1\n");
-        const HANDLE other = OpenElsewhere(file, share);
-        ASSERT_NE(other, INVALID_HANDLE_VALUE);
-        LoadedStopgauge plugin(folder);
-        plugin.Start();
-        plugin.MeasuredStop(80, 1000, 1310);
-        const HostException e = CatchHostException([&] { plugin.dll.Dispose(); });
-        EXPECT_FALSE(e.raised);
-        CloseHandle(other);
-        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), "h\n40,1\n") << share;
+        folder.Write(L"AtsKvErrPattern.csv.bak", userBak);
+        folder.Write(L"AtsKvErrPattern.csv.tmp", userTmp);
+        const std::filesystem::path file = folder.path / L"AtsKvErrPattern.csv";
+        if (c.old) folder.Write(L"AtsKvErrPattern.csv", *c.old);
+        if (c.attributes != 0) {
+            ASSERT_TRUE(SetFileAttributesW(file.c_str(), c.attributes));
+        }
+        {
+            LoadedStopgauge plugin(folder);
+            plugin.Start();
+            plugin.MeasuredStop(80, 1000, 1310);
+            {
+                std::optional<HeldFile> held;
+                if (c.share != NotHeld) {
+                    held.emplace(file, c.share);
+                    ASSERT_EQ(held->Reply(), "held");
+                }
+                EXPECT_FALSE(CatchHostException([&] { plugin.dll.Dispose(); }).raised);
+                EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), c.whileHeld);
+            }
+            plugin.dll.Dispose();
+            EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), c.afterwards);
+        }
+        const DWORD attributes = GetFileAttributesW(file.c_str());
+        constexpr DWORD Watched = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY;
+        EXPECT_EQ(attributes & Watched, c.attributes & Watched);
+        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv.bak"), userBak);
+        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv.tmp"), userTmp);
         EXPECT_EQ(FolderEntries(folder),
-                  (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
-        plugin.dll.Dispose();
-        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), Header + "40,1\r\n80,10\r\n") << share;
+                  (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvErrPattern.csv.bak",
+                                             L"AtsKvErrPattern.csv.tmp", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
+        SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can be removed
     }
 }
 
@@ -229,11 +303,11 @@ TEST(StopgaugeDll, AFileThatLoadCouldNotOpenIsNotRewritten) {
     TempPluginFolder folder;
     folder.Write(L"AtsKvPattern.csv", Pattern);
     const std::filesystem::path file = folder.Write(L"AtsKvErrPattern.csv", "h\n40,1\n");
-    const HANDLE other = OpenElsewhere(file, 0);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    HeldFile held(file, 0);
+    ASSERT_EQ(held.Reply(), "held");
     LoadedStopgauge plugin(folder);
     plugin.Start();
-    CloseHandle(other);
+    held.Release();
     plugin.MeasuredStop(80, 1000, 1310);
     plugin.dll.Dispose();
     EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), "h\n40,1\n");
