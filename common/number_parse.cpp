@@ -81,7 +81,7 @@ ParseStatus ParseWideFloat(std::wstring_view text, float& out) {
     return status;
 }
 
-float StringToFloat(const std::wstring& text) {
+float StringToFloat(std::wstring_view text) {
     float value = 0;
     switch (ParseWideFloat(text, value)) {
         case ParseStatus::Ok:
