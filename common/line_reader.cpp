@@ -28,7 +28,12 @@ void AppendCodePoint(std::wstring& line, std::uint32_t cp) {
 template <class Ch>
 LineReader<Ch>::LineReader(const std::filesystem::path& path, Comments comments, std::size_t bufferSize)
     : file(path), comments(comments), capacity(std::max(bufferSize, LongestUtf8Sequence)) {
-    if (file.IsOpen()) buffer = std::make_unique<char[]>(capacity);
+    if (file.IsOpen()) buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    for (const unsigned char byte : {'\n', '\r', '\x1A'}) stops[byte] = true;
+    if (comments == Comments::Strip) stops[';'] = stops['#'] = true;
+    if constexpr (sizeof(Ch) > 1) {
+        for (std::size_t byte = 0x80; byte < stops.size(); ++byte) stops[byte] = true;
+    }
 }
 
 template <class Ch>
@@ -57,6 +62,16 @@ bool LineReader<Ch>::ReadLine(std::basic_string<Ch>& line) {
     bool keptCr = false;  // the line's last kept character is a CR read right before this byte
     for (;;) {
         if (at == end && !Fill(1)) break;
+        // A run of plain bytes goes in at once; the bytes that need a rule of their own stop it.
+        const char* run = buffer.get() + at;
+        std::size_t plain = 0;
+        while (plain < end - at && !stops[static_cast<unsigned char>(run[plain])]) ++plain;
+        if (plain > 0) {
+            at += plain;
+            keptCr = false;
+            if (Keep && !inComment) line.append(run, run + plain);
+            continue;
+        }
         const unsigned char byte = static_cast<unsigned char>(buffer[at]);
         if (byte == '\n') {
             ++at;

@@ -10,6 +10,7 @@
 // - LineReader<char>, Stopgauge's files: bytes, nothing decoded.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,9 @@ private:
     Comments comments;
     std::size_t capacity;
     std::unique_ptr<char[]> buffer;
+    // The bytes that end a run of plain text: line ends, CR, 0x1A, comment marks when stripping,
+    // and in UTF-8 the bytes of multi-byte sequences.
+    std::array<bool, 256> stops{};
     std::size_t at = 0;
     std::size_t end = 0;
     bool started = false;

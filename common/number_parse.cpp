@@ -59,8 +59,10 @@ ParseStatus ParseWideFloat(std::wstring_view text, float& out) {
     std::size_t at = 0;
     while (at < text.size() && IsWideSpace(text[at])) ++at;
     // Only ASCII can belong to a number; the rest of the text is ignored anyway.
-    std::string ascii;
-    for (; at < text.size() && text[at] > 0 && text[at] < 0x80; ++at) ascii.push_back(static_cast<char>(text[at]));
+    std::size_t stop = at;
+    while (stop < text.size() && text[stop] > 0 && text[stop] < 0x80) ++stop;
+    std::string ascii(stop - at, '\0');
+    for (std::size_t k = 0; k < ascii.size(); ++k) ascii[k] = static_cast<char>(text[at + k]);
     std::string_view s = ascii;
     bool negative = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {

@@ -12,9 +12,12 @@
 // Unicode White_Space (U+3000 included) plus the six ASCII white-space characters.
 bool IsWideSpace(wchar_t c);
 // The six ASCII white-space characters: tab, LF, VT, FF, CR and space.
-bool IsByteSpace(char c);
+inline bool IsByteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-inline bool IsSpace(wchar_t c) { return IsWideSpace(c); }
+inline bool IsSpace(wchar_t c) {
+    const auto u = static_cast<std::make_unsigned_t<wchar_t>>(c);
+    return u < 0x80 ? IsByteSpace(static_cast<char>(u)) : IsWideSpace(c);
+}
 inline bool IsSpace(char c) { return IsByteSpace(c); }
 
 template <class Ch>
