@@ -75,8 +75,9 @@ TEST(ReadCurveColumn, EachKindOfLine) {
         const Curve<double> curve = ReadWithLine(folder, row.line, error);
         switch (row.outcome) {
             case Outcome::Point:
+            case Outcome::LastPoint:
                 ASSERT_FALSE(error) << row.line;
-                ASSERT_EQ(curve.size(), 2u) << row.line;
+                ASSERT_EQ(curve.size(), row.outcome == Outcome::Point ? 2u : 1u) << row.line;
                 EXPECT_EQ(curve[0].speed, row.speed) << row.line;
                 EXPECT_EQ(curve[0].value, row.value) << row.line;
                 break;
@@ -88,12 +89,6 @@ TEST(ReadCurveColumn, EachKindOfLine) {
             case Outcome::InvalidSubscript:
                 EXPECT_EQ(error, "invalid vector subscript") << row.line;
                 EXPECT_TRUE(curve.empty()) << row.line;
-                break;
-            case Outcome::LastPoint:
-                ASSERT_FALSE(error) << row.line;
-                ASSERT_EQ(curve.size(), 1u) << row.line;
-                EXPECT_EQ(curve[0].speed, row.speed) << row.line;
-                EXPECT_EQ(curve[0].value, row.value) << row.line;
                 break;
             case Outcome::Ends:
                 ASSERT_FALSE(error) << row.line;
