@@ -69,7 +69,12 @@ bool LineReader<Ch>::ReadLine(std::basic_string<Ch>& line) {
         if (plain > 0) {
             at += plain;
             keptCr = false;
-            if (Keep && !inComment) line.append(run, run + plain);
+            if (Keep && !inComment) {
+                // Widened in place: append() of a char range would build a temporary wide string.
+                const std::size_t kept = line.size();
+                line.resize(kept + plain);
+                std::copy(run, run + plain, line.begin() + static_cast<std::ptrdiff_t>(kept));
+            }
             continue;
         }
         const unsigned char byte = static_cast<unsigned char>(buffer[at]);
