@@ -45,7 +45,7 @@ void ReadNotchCurves(const std::filesystem::path& curveFile, std::vector<FloatCu
     // With ascending columns a row's loop ends at its first column beyond the row, so a short row
     // costs what it holds however many notches there are.
     const bool ascending = std::is_sorted(columns.begin(), columns.end());
-    ForEachRow(curveFile, columns.empty() ? 0 : FieldsThrough(lastColumn), [&](const Fields& fields) {
+    ForEachRow(curveFile, FieldsThrough(lastColumn), [&](const Fields& fields) {
         bool haveSpeed = false;
         float speed = 0;
         for (std::size_t k = 0; k < columns.size(); ++k) {
