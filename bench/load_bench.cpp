@@ -1,6 +1,7 @@
-// Reading the curve data: Meridash's Load of the example train's Notch folder, and one current
-// curve file of 100,000 rows; Stopgauge's table reader on a file of 100,000 rows. Reported in
-// bytes read per second.
+// Reading the curve data: Meridash's Load of the example train's Notch folder, one current
+// curve file of 100,000 rows, and a Load whose RequiredNotch_Up line declares a million notches
+// beside a current-curve file of 20,000 one-field rows; Stopgauge's table reader on a file of
+// 100,000 rows. Reported in bytes read per second.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,6 +60,28 @@ void BM_ReadNotchCurves100kRows(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_ReadNotchCurves100kRows)->Unit(benchmark::kMillisecond);
+
+// Every row of one field against 1,000,000 declared columns: a row costs what it holds.
+void BM_LoadMillionNotchesShortRows(benchmark::State& state) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "meridash_bench_notch";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Notch.txt") << "[Power]\nParams = Power.txt\nNoLoadCurrent = Power.csv\n"
+                                           "[Brake]\nParams = Brake.txt\n";
+    std::ofstream(folder / "Power.txt") << "RequiredNotch_Up" << std::string(1000000, ',') << "\nJerkRegulation_Down,50\n";
+    std::ofstream(folder / "Brake.txt") << "RequiredNotch_Up,1,2\nJerkRegulation_Down,50\n";
+    std::ofstream csv(folder / "Power.csv");
+    csv << "Speed\n";
+    for (int row = 0; row < 20000; ++row) csv << row % 10 << "\n";
+    csv.close();
+    for (auto _ : state) {
+        NotchData data;
+        LoadNotchData(data, folder / "Notch.txt");
+        benchmark::DoNotOptimize(data.powerNoLoadCurves.size());
+    }
+    state.SetBytesProcessed(state.iterations() * FolderBytes(folder));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LoadMillionNotchesShortRows)->Unit(benchmark::kMillisecond);
 
 void BM_StopgaugeTable100kRows(benchmark::State& state) {
     const std::filesystem::path file = BigCurveFile("stopgauge_bench_table.csv", 100000, 2);

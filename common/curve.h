@@ -23,9 +23,11 @@ bool CompareSpeed(const CurvePoint<Value>& a, const CurvePoint<Value>& b) {
     return a.speed < b.speed || (!std::isnan(a.speed) && std::isnan(b.speed));
 }
 
-// Stable, so points of equal speed keep the order in which they were read or appended.
+// Stable, so points of equal speed keep the order in which they were read or appended. Files
+// mostly come sorted, and then there is nothing to move.
 template <class Value>
 void SortCurve(Curve<Value>& curve) {
+    if (std::is_sorted(curve.begin(), curve.end(), CompareSpeed<Value>)) return;
     std::stable_sort(curve.begin(), curve.end(), CompareSpeed<Value>);
 }
 

@@ -20,4 +20,4 @@ ParseStatus ParseWideFloat(std::wstring_view text, float& out);
 
 // ParseWideFloat, throwing invalid_argument "invalid stof argument" or out_of_range
 // "stof argument out of range".
-float StringToFloat(const std::wstring& text);
+float StringToFloat(std::wstring_view text);

@@ -1,9 +1,5 @@
 #include "text_line.h"
 
-bool IsByteSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 bool IsWideSpace(wchar_t c) {
     const auto u = static_cast<unsigned long>(c);
     if (u == 0x20 || (u >= 0x09 && u <= 0x0D)) return true;

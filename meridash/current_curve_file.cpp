@@ -1,35 +1,32 @@
 #include "current_curve_file.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
+#include "line_reader.h"
 #include "number_parse.h"
 #include "std_errors.h"
-#include "text_file.h"
 #include "text_line.h"
 
 namespace {
 
-// Calls row(fields) for every data row: the header line is skipped, and so is a line that is
-// empty once its comment is cut. The line is not trimmed as a whole, so a line of spaces is a
-// row with one empty field.
+using Fields = std::vector<std::wstring_view>;
+
+// Calls row(fields) for every data row, split into at most `maxFields` fields: the header line
+// is skipped, and so is a line that is empty once its comment is cut. The line is not trimmed as
+// a whole, so a line of spaces is a row with one empty field.
 template <class Row>
-void ForEachRow(const std::filesystem::path& curveFile, Row&& row) {
-    std::vector<std::wstring> lines;
-    if (!ReadUtf8Lines(curveFile, lines)) return;
-    std::vector<std::wstring> fields;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        StripComment(lines[i]);
-        if (lines[i].empty()) continue;
-        fields.clear();
-        SplitComma(lines[i], fields);
+void ForEachRow(const std::filesystem::path& curveFile, std::size_t maxFields, Row&& row) {
+    LineReader<wchar_t> reader(curveFile, Comments::Strip);
+    if (!reader.Skip()) return;
+    std::wstring line;
+    Fields fields;
+    while (reader.Next(line)) {
+        if (line.empty()) continue;
+        SplitComma(line, fields, maxFields);
         row(fields);
     }
-}
-
-// The speed is converted first, so a bad speed reports before a bad value.
-CurvePoint<float> ReadPoint(const std::wstring& speed, const std::wstring& value) {
-    const float s = StringToFloat(speed);
-    return {s, StringToFloat(value)};
 }
 
 void Finish(FloatCurve& curve) {
@@ -44,10 +41,25 @@ void ReadNotchCurves(const std::filesystem::path& curveFile, std::vector<FloatCu
                      const std::vector<std::size_t>& columns) {
     curves.clear();
     curves.resize(columns.size());
-    ForEachRow(curveFile, [&](const std::vector<std::wstring>& fields) {
+    const std::size_t lastColumn = columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end());
+    // With ascending columns a row's loop ends at its first column beyond the row, so a short row
+    // costs what it holds however many notches there are.
+    const bool ascending = std::is_sorted(columns.begin(), columns.end());
+    ForEachRow(curveFile, FieldsThrough(lastColumn), [&](const Fields& fields) {
+        bool haveSpeed = false;
+        float speed = 0;
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const std::size_t c = columns[k];
-            if (c < fields.size() && !fields[c].empty()) curves[k].push_back(ReadPoint(fields[0], fields[c]));
+            if (c >= fields.size()) {
+                if (ascending) break;
+                continue;
+            }
+            if (fields[c].empty()) continue;
+            // The speed is converted before the first value, so a bad speed reports first; it
+            // converts the same for every cell of the row.
+            if (!haveSpeed) speed = StringToFloat(fields[0]);
+            haveSpeed = true;
+            curves[k].push_back({speed, StringToFloat(fields[c])});
         }
     });
     for (FloatCurve& curve : curves) Finish(curve);
@@ -56,9 +68,11 @@ void ReadNotchCurves(const std::filesystem::path& curveFile, std::vector<FloatCu
 
 void ReadCurveColumn(const std::filesystem::path& curveFile, FloatCurve& curve, std::size_t column) {
     curve.clear();
-    ForEachRow(curveFile, [&](const std::vector<std::wstring>& fields) {
-        const std::wstring& cell = CheckedAt(fields, column);
-        if (!cell.empty()) curve.push_back(ReadPoint(fields[0], cell));
+    ForEachRow(curveFile, FieldsThrough(column), [&](const Fields& fields) {
+        const std::wstring_view cell = CheckedAt(fields, column);
+        if (cell.empty()) return;
+        const float speed = StringToFloat(fields[0]);
+        curve.push_back({speed, StringToFloat(cell)});
     });
     Finish(curve);
 }

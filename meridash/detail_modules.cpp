@@ -7,13 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include "line_reader.h"
 #include "module_dispose.h"
 #include "module_file.h"
 #include "module_version.h"
 #include "path_join.h"
 #include "plugin_entries.h"
 #include "plugin_folder.h"
-#include "text_file.h"
 
 ModuleChain moduleChain;
 
@@ -34,6 +34,7 @@ bool PathExists(const std::filesystem::path& path) {
         case ERROR_PATH_NOT_FOUND:
         case ERROR_BAD_NETPATH:
         case ERROR_INVALID_NAME:
+        case ERROR_DIRECTORY:  // what Windows 11 24H2 answers for a trailing separator
             return false;
         default:
             throw std::filesystem::filesystem_error(
@@ -45,9 +46,9 @@ bool PathExists(const std::filesystem::path& path) {
 
 void LoadDetailModules() {
     std::vector<DetailModule>& modules = DetailModules();
-    std::vector<std::wstring> lines;
-    ReadUtf8Lines(pluginFolder / L"detailmodulesx64.txt", lines);  // no list: no lines
-    for (const std::wstring& line : lines) {
+    LineReader<wchar_t> list(pluginFolder / L"detailmodulesx64.txt", Comments::Keep);  // no list: no lines
+    std::wstring line;
+    while (list.Next(line)) {
         const std::filesystem::path path = JoinPath(pluginFolder, line);
         if (!PathExists(path)) continue;
         const HMODULE library = LoadLibraryW(path.c_str());

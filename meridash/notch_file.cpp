@@ -2,11 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "line_reader.h"
 #include "path_join.h"
 #include "plugin_folder.h"
-#include "text_file.h"
 #include "text_line.h"
 #include "wide_path.h"
 
@@ -43,10 +42,9 @@ std::filesystem::path* FieldOfKey(NotchData& data, std::int32_t section, std::ws
 
 void ParseNotchFile(NotchData& data, const std::filesystem::path& notchFile) {
     const std::filesystem::path notchFolder = PathFromWide(FolderOfFile(WideFromPath(notchFile)));
-    std::vector<std::wstring> lines;
-    if (!ReadUtf8Lines(notchFile, lines)) return;
-    for (std::wstring& line : lines) {
-        StripComment(line);
+    LineReader<wchar_t> reader(notchFile, Comments::Strip);
+    std::wstring line;
+    while (reader.Next(line)) {
         TrimSpaces(line);
         if (line.empty()) continue;
         if (EqualsInAnyCase(line, L"[Power]")) {

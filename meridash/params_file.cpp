@@ -3,32 +3,36 @@
 #include <string>
 #include <string_view>
 
+#include "line_reader.h"
 #include "number_parse.h"
 #include "std_errors.h"
-#include "text_file.h"
 #include "text_line.h"
 
 namespace {
 
-// The fields of the first line that, without its comment and trimmed, begins with `key`
-// (letter case included); none when the file cannot be opened or has no such line.
-std::vector<std::wstring> FindKeyLine(const std::filesystem::path& paramsFile, std::wstring_view key) {
-    std::vector<std::wstring> fields;
-    std::vector<std::wstring> lines;
-    ReadUtf8Lines(paramsFile, lines);
-    for (std::wstring& line : lines) {
-        StripComment(line);
+// The first line that, without its comment and trimmed, begins with `key` (letter case
+// included). Reading stops there, so nothing after it is read. False when the file cannot be
+// opened or has no such line.
+bool FindKeyLine(const std::filesystem::path& paramsFile, std::wstring_view key, std::wstring& line) {
+    LineReader<wchar_t> reader(paramsFile, Comments::Strip);
+    while (reader.Next(line)) {
         TrimSpaces(line);
-        if (line.size() < key.size() || std::wstring_view(line).substr(0, key.size()) != key) continue;
-        SplitComma(line, fields);
-        break;
+        if (line.starts_with(key)) return true;
     }
-    return fields;
+    return false;
 }
 
+// The number of fields minus one; without a line 0 - 1, the largest value.
 std::uint64_t NotchCount(const std::filesystem::path& paramsFile) {
-    // Without a line: 0 - 1, the largest value.
-    return static_cast<std::uint64_t>(FindKeyLine(paramsFile, L"RequiredNotch_Up").size()) - 1;
+    std::wstring line;
+    std::uint64_t fields = 0;
+    if (FindKeyLine(paramsFile, L"RequiredNotch_Up", line)) {
+        ForEachField(std::wstring_view(line), [&](std::wstring_view) {
+            ++fields;
+            return true;
+        });
+    }
+    return fields - 1;
 }
 
 }  // namespace
@@ -44,6 +48,12 @@ void ReadRequiredNotchUp(const std::filesystem::path& paramsFile, std::uint64_t&
 }
 
 float ReadJerkRegulationDown(const std::filesystem::path& paramsFile) {
-    const std::vector<std::wstring> fields = FindKeyLine(paramsFile, L"JerkRegulation_Down");
-    return StringToFloat(CheckedAt(fields, fields.size() - 1));
+    std::wstring line;
+    if (!FindKeyLine(paramsFile, L"JerkRegulation_Down", line)) ThrowInvalidSubscript();  // no last field
+    std::wstring_view last;
+    ForEachField(std::wstring_view(line), [&](std::wstring_view field) {
+        last = field;
+        return true;
+    });
+    return StringToFloat(last);
 }

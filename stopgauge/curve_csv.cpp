@@ -1,27 +1,27 @@
 #include "curve_csv.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "line_reader.h"
 #include "number_parse.h"
 #include "std_errors.h"
-#include "text_file.h"
 #include "text_line.h"
 
 namespace stopgauge {
 
 bool ReadCurveColumn(const std::filesystem::path& path, Curve<double>& curve, std::size_t column) {
     curve.clear();
-    std::vector<std::string> lines;
-    if (!ReadByteLines(path, lines)) return false;
-    std::vector<std::string> fields;
-    for (std::size_t k = 1; k < lines.size(); ++k) {  // line 0 is the header
-        std::string& line = lines[k];
-        StripComment(line);
+    LineReader<char> csv(path, Comments::Strip);
+    if (!csv.IsOpen()) return false;
+    csv.Skip();  // the header
+    std::string line;
+    std::vector<std::string_view> fields;
+    while (csv.Next(line)) {
         if (line.empty()) continue;
-        fields.clear();
-        SplitComma(line, fields);
-        const std::string& valueField = CheckedAt(fields, column);
+        SplitComma(line, fields, FieldsThrough(column));
+        const std::string_view valueField = CheckedAt(fields, column);
         if (valueField.empty()) continue;
         float speed;
         double value;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 
@@ -52,6 +53,23 @@ TEST(StringToFloat, CLibraryForms) {
     for (const auto& [text, value] : ok) EXPECT_EQ(StringToFloat(text), value) << static_cast<int>(text[0]);
     EXPECT_TRUE(std::isinf(StringToFloat(L"-inf")));
     EXPECT_TRUE(std::isnan(StringToFloat(L"NaN")));
+}
+
+// An exponent takes at most one sign and needs a digit; otherwise the number ends before it.
+TEST(StringToFloat, ExponentFormsAsWcstofReadsThem) {
+    const std::pair<const wchar_t*, float> rows[] = {
+        {L"1e+5", 1e5f},  {L"1e-5", 1e-5f},    {L"1e5x", 1e5f},  {L"1e+-5", 1.0f},  {L"1e-+5", 1.0f},
+        {L"1e--5", 1.0f}, {L"1e+", 1.0f},      {L"1E+-5", 1.0f}, {L"0x2p+22", 0x2p+22f},
+        {L"0x2p-22", 0x2p-22f}, {L"0x2p22", 0x2p22f}, {L"0x2p+-22", 2.0f}, {L"0x2p-+22", 2.0f},
+        {L"0x2p--22", 2.0f},    {L"0x2p++22", 2.0f},  {L"0x2p", 2.0f},     {L"0x2p+", 2.0f},
+        {L"0x1.8P+-1", 1.5f},   {L"-0x2p+-3", -2.0f}, {L"0x.8p1", 1.0f},
+    };
+    for (const auto& [text, value] : rows) {
+        EXPECT_EQ(StringToFloat(text), value) << text;
+#ifndef _WIN32  // glibc's wcstof reads hexadecimal numbers as the C standard says; msvcrt's does not
+        EXPECT_EQ(std::wcstof(text, nullptr), value) << text;
+#endif
+    }
 }
 
 TEST(StringToFloat, ErrorsCarryTheStandardTexts) {

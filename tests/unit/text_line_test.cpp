@@ -1,26 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text_line.h"
 
 namespace {
-
-TEST(StripComment, CutsAtTheFirstMarkWithoutTrimming) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"", ""},           {"a,b", "a,b"},   {"a ; b # c", "a "}, {"a # b ; c", "a "},
-        {";all", ""},       {"#all", ""},     {"  x;", "  x"},
-    };
-    for (const auto& [in, out] : cases) {
-        std::string narrow = in;
-        StripComment(narrow);
-        EXPECT_EQ(narrow, out) << in;
-        std::wstring wide(in.begin(), in.end());
-        StripComment(wide);
-        EXPECT_EQ(wide, std::wstring(out.begin(), out.end())) << in;
-    }
-}
 
 TEST(TrimSpaces, RemovesOnlyOuterWhiteSpace) {
     std::string narrow = "\t\n\v\f\r a b \r\n";
@@ -45,7 +33,7 @@ TEST(TrimSpaces, BytesAboveAsciiAreNotWhiteSpace) {
 }
 
 TEST(SplitComma, FieldsAtEveryCommaEachTrimmed) {
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
+    const std::pair<std::string, std::vector<std::string_view>> cases[] = {
         {"", {}},
         {"a,b,", {"a", "b"}},
         {"a,,b", {"a", "", "b"}},
@@ -56,13 +44,28 @@ TEST(SplitComma, FieldsAtEveryCommaEachTrimmed) {
         {"   ", {""}},
     };
     for (const auto& [in, out] : cases) {
-        std::vector<std::string> fields;
+        std::vector<std::string_view> fields{"stale"};
         SplitComma(in, fields);
         EXPECT_EQ(fields, out) << '"' << in << '"';
-        std::vector<std::wstring> wide;
-        SplitComma(std::wstring(in.begin(), in.end()), wide);
+        const std::wstring wideIn(in.begin(), in.end());
+        std::vector<std::wstring_view> wide;
+        SplitComma(wideIn, wide);
         EXPECT_EQ(wide.size(), out.size()) << in;
     }
+}
+
+// With a limit the first fields come out as without one, and only those.
+TEST(SplitComma, KeepsOnlyTheFirstFieldsItIsAskedFor) {
+    const std::string line = " a ,b,, c,";
+    std::vector<std::string_view> all, first;
+    SplitComma(line, all);
+    ASSERT_EQ(all, (std::vector<std::string_view>{"a", "b", "", "c"}));
+    for (std::size_t limit = 0; limit <= 5; ++limit) {
+        SplitComma(line, first, limit);
+        EXPECT_EQ(first, std::vector<std::string_view>(all.begin(), all.begin() + std::min(limit, all.size()))) << limit;
+    }
+    EXPECT_EQ(FieldsThrough(3), 4u);
+    EXPECT_EQ(FieldsThrough(SIZE_MAX), SIZE_MAX);
 }
 
 TEST(SplitKeyValue, SplitsAtTheFirstSeparator) {

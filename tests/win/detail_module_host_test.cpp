@@ -263,6 +263,7 @@ TEST(DetailModuleList, LinesThatNameNoLibraryAreSkippedQuietly) {
         "#A.dll",
         "sub\\gone\\A.dll",
         "A<.dll",         // an invalid name
+        "A.dll\\",        // a trailing separator: error 267 on Windows 11 24H2, 123 before, 3 on Wine
     };
     for (const char* list : lists) {
         ResetModuleLog();

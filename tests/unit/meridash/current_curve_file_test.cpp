@@ -15,6 +15,8 @@ TEST(ReadNotchCurves, OneCurvePerRequestedColumn) {
     } cases[] = {
         {"h\n10,200,,180\n10,200\n", {1, 2, 3}, {{{10, 200}, {10, 200}}, {}, {{10, 180}}}},
         {"h\n10,200,,180\n", {3, 1}, {{{10, 180}}, {{10, 200}}}},
+        {"h\n10,200\n", {3, 1}, {{}, {{10, 200}}}},  // a column beyond the row ends nothing here
+        {"h\n10,200\n20,1,2,3,4,5,6\n", {1, 1, 5}, {{{10, 200}, {20, 1}}, {{10, 200}, {20, 1}}, {{20, 5}}}},
         {"speed,P1", {1, 2}, {{}, {}}},
         {"10,1,2\n", {1}, {{}}},  // a data row on line 1 is the header
         {"h\n   \n   ; note\n\n; note\n# note\nabc,,\n10,\n", {1, 2}, {{}, {}}},

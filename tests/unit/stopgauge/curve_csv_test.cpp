@@ -13,7 +13,8 @@ namespace {
 
 using stopgauge::ReadCurveColumn;
 
-enum class Outcome { Point, Skipped, InvalidSubscript };
+// LastPoint and Ends: a 0x1A ends the text, so the point on the line after the row is not read.
+enum class Outcome { Point, Skipped, InvalidSubscript, LastPoint, Ends };
 
 struct Row {
     const char* line;
@@ -64,6 +65,9 @@ TEST(ReadCurveColumn, EachKindOfLine) {
         {"40,", Outcome::InvalidSubscript, 0, 0},
         {" \t ", Outcome::InvalidSubscript, 0, 0},
         {"  ; note", Outcome::InvalidSubscript, 0, 0},
+        {"\x1A", Outcome::Ends, 0, 0},
+        {"40,80\x1A" "40", Outcome::LastPoint, 40, 80},
+        {"40,80 ; \x1A", Outcome::LastPoint, 40, 80},
     };
     FixtureFolder folder;
     for (const Row& row : rows) {
@@ -71,8 +75,9 @@ TEST(ReadCurveColumn, EachKindOfLine) {
         const Curve<double> curve = ReadWithLine(folder, row.line, error);
         switch (row.outcome) {
             case Outcome::Point:
+            case Outcome::LastPoint:
                 ASSERT_FALSE(error) << row.line;
-                ASSERT_EQ(curve.size(), 2u) << row.line;
+                ASSERT_EQ(curve.size(), row.outcome == Outcome::Point ? 2u : 1u) << row.line;
                 EXPECT_EQ(curve[0].speed, row.speed) << row.line;
                 EXPECT_EQ(curve[0].value, row.value) << row.line;
                 break;
@@ -83,6 +88,10 @@ TEST(ReadCurveColumn, EachKindOfLine) {
                 break;
             case Outcome::InvalidSubscript:
                 EXPECT_EQ(error, "invalid vector subscript") << row.line;
+                EXPECT_TRUE(curve.empty()) << row.line;
+                break;
+            case Outcome::Ends:
+                ASSERT_FALSE(error) << row.line;
                 EXPECT_TRUE(curve.empty()) << row.line;
                 break;
         }
@@ -104,6 +113,7 @@ TEST(ReadCurveColumn, SortsStablyAndReadsAnyLineEnd) {
         "h\n80,300\n40,80\n40,90",          // last line without a line end
         "h\r\n80,300\r\n\r\n40,80\r\n40,90\r\n",  // CR LF, with a blank line
         "0,0 is a header, not data\n80,300\n40,80\n40,90\n",
+        "h\r\n80,300\r\n40,80\r\n40,90\r\n\x1A",  // ended by Ctrl-Z, as older tools write it
     };
     for (const char* bytes : files) {
         Curve<double> curve;
