@@ -3,6 +3,7 @@
 
 #include "module_file.h"
 #include "plugin_folder.h"
+#include "process_exit.h"
 
 namespace __gnu_cxx {
 void __freeres() noexcept;  // libstdc++: frees its emergency pool for exceptions
@@ -26,7 +27,10 @@ struct ExceptionPoolRelease {
 // their clean-ups at detachment may still use it.
 [[gnu::init_priority(101)]] std::filesystem::path pluginFolder;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+bool processTerminating = false;
+
+// The C runtime calls this before it runs the clean-ups of the process-wide objects.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         try {
             pluginFolder = FolderOfFile(ModuleFileName(instance));
@@ -34,5 +38,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
             // Out of memory while attaching: the folder stays empty, attachment still succeeds.
         }
     }
+    if (reason == DLL_PROCESS_DETACH) processTerminating = reserved != nullptr;
     return TRUE;
 }

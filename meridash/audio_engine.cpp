@@ -12,6 +12,9 @@ void CreateEngineAndVoice(AudioState& audio, const AudioPlatform& platform, Star
     }
     platform.writeLog(log, StartupLogEngineCreated);
 
+    // A creation that fails may leave the out-parameter unwritten: what it held then must not be
+    // the voice of an engine that an earlier Dispose released.
+    audio.masteringVoice = nullptr;
     const std::int32_t voiceResult = platform.createMasteringVoice(audio.audioEngine, &audio.masteringVoice);
     if (voiceResult < 0) {
         platform.writeLog(log, StartupLogVoiceFailure(static_cast<std::uint32_t>(voiceResult)));

@@ -68,6 +68,8 @@ void UpdateJitteredSpeed(DisplayState& d, const TractionState& t, const CabInput
 }
 
 std::int32_t BlinkValue(DisplayState& d, std::int32_t slot3, std::int32_t frameDelta) {
+    // A backward jump of the host's clock would otherwise hold the slot at 1 for its length.
+    if (d.blinkTimer < 0) d.blinkTimer = 0;
     if (slot3 == 0) {
         d.blinkTimer = 0;
         return 0;

@@ -15,9 +15,10 @@ void RunCabModel(TractionState& t, DisplayState& d, const CabInputs& in, const N
     if (Timer500Due(t)) {
         UpdateTimer500Display(d, t, in);
         UpdateLineVoltage(t, in);
-    } else if (in.vehicle.mainReservoirPressure > 690.0f) {
-        RefreshMainReservoirDisplay(d, in);  // the timer keeps its value, negative or not
     } else {
+        if (in.vehicle.mainReservoirPressure > 690.0f) RefreshMainReservoirDisplay(d, in);
+        // Whatever the pressure: a timer left negative by a backward jump of the host's clock
+        // would hold the shown values for the length of the jump.
         ClearNegativeTimer(t.timer500);
     }
 

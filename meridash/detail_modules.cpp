@@ -22,7 +22,11 @@ std::vector<DetailModule>& DetailModules() {
     return modules;
 }
 
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace {
+
+HMODULE OwnInstance() { return reinterpret_cast<HMODULE>(&__ImageBase); }
 
 // Asks the platform itself: std::filesystem on this runtime folds every failure into errno 2,
 // which would hide the errors that must reach the host.
@@ -53,11 +57,18 @@ void LoadDetailModules() {
         if (!PathExists(path)) continue;
         const HMODULE library = LoadLibraryW(path.c_str());
         if (library == nullptr) continue;
+        if (library == OwnInstance()) {
+            // This plug-in itself, in whatever spelling: its Load would call itself.
+            FreeLibrary(library);
+            continue;
+        }
         DetailModule module;
         module.moduleHandle = library;
         BindPluginEntries(library, module);
-        if (module.Load != nullptr) module.Load();
+        // Listed before its Load runs: a Load that fails does so with a structured exception,
+        // which passes here uncaught, and Dispose must still dispose and release the module.
         modules.push_back(module);
+        if (module.Load != nullptr) module.Load();
     }
     modules.shrink_to_fit();
 }

@@ -12,9 +12,9 @@ std::vector<DetailModule>& DetailModules();
 
 extern ModuleChain moduleChain;
 
-// Loads every library that "detailmodulesx64.txt" names, one path per line, and appends each, its
-// Load already run, to DetailModules(). Raises std::filesystem::filesystem_error when a path's
-// existence cannot be determined.
+// Loads every library that "detailmodulesx64.txt" names, one path per line, appends each to
+// DetailModules() and runs its Load; a line that names this plug-in itself is skipped. Raises
+// std::filesystem::filesystem_error when a path's existence cannot be determined.
 void LoadDetailModules();
 
 // Raises std::runtime_error naming the first module that answers another interface version.

@@ -1,5 +1,6 @@
 // Meridash's sixteen entry points. Each runs its steps in the order the cab display needs and
-// hands its errors to the host through GuardEntry.
+// hands its errors to the host through GuardEntry; those that call into the detail modules do so
+// through GuardModuleEntry, which also refuses a module's call back into them.
 #include <windows.h>
 
 #include <random>
@@ -10,10 +11,12 @@
 #include "cab_state.h"
 #include "detail_modules.h"
 #include "doors.h"
+#include "entry_guard.h"
 #include "host_boundary.h"
 #include "notch_data.h"
 #include "plugin_exports.h"
 #include "plugin_folder.h"
+#include "process_exit.h"
 #include "switch_keys.h"
 #include "traction.h"
 #include "xaudio2_binding.h"
@@ -24,10 +27,13 @@ CabState cab;
 AudioState audio;
 std::random_device randomSource;  // never seeded: line-voltage wander and display jitter
 
-// Releases an engine still held when the library leaves the process without a Dispose. It is
-// built after pluginFolder (initialised first, see dll_main.cpp), so it runs before that is freed.
+// Releases an engine still held when the library is freed without a Dispose. It is built after
+// pluginFolder (initialised first, see dll_main.cpp), so it runs before that is freed. Not at
+// process termination: the engine's release waits on the engine's own thread, which is gone.
 struct AudioReleaseAtDetachment {
-    ~AudioReleaseAtDetachment() { ReleaseAudioEngine(audio, xaudio2Platform); }
+    ~AudioReleaseAtDetachment() {
+        if (!processTerminating) ReleaseAudioEngine(audio, xaudio2Platform);
+    }
 } audioReleaseAtDetachment;
 
 bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
@@ -47,7 +53,8 @@ Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* s
 extern "C" {
 
 void Load() {
-    GuardEntry([] {
+    GuardModuleEntry("Load", false, [] {
+        moduleChain.chainedHandles = Handles{};  // nothing of an earlier session may steer the train
         LoadDetailModules();
         LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
         StartAudioEngine(audio, xaudio2Platform, pluginFolder);
@@ -60,31 +67,31 @@ void Load() {
 }
 
 void Dispose() {
-    GuardEntry([] {
+    GuardModuleEntry("Dispose", true, [] {
         UnloadDetailModules();
         ReleaseAudioEngine(audio, xaudio2Platform);
     });
 }
 
 std::int32_t GetPluginVersion() {
-    GuardEntry([] { CheckModuleVersions(); });
+    GuardModuleEntry("GetPluginVersion", false, [] { CheckModuleVersions(); });
     return InterfaceVersion;
 }
 
 void SetVehicleSpec(VehicleSpec spec) {
-    GuardEntry([&] {
+    GuardModuleEntry("SetVehicleSpec", false, [&] {
         HandOn(DetailModules(), &DetailModule::SetVehicleSpec, spec);
         cab.emergencyNotch = WrappingAdd(spec.brakeNotches, 1);
     });
 }
 
 void Initialize(std::int32_t brake) {
-    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::Initialize, brake); });
+    GuardModuleEntry("Initialize", false, [&] { HandOn(DetailModules(), &DetailModule::Initialize, brake); });
 }
 
 Handles Elapse(VehicleState state, std::int32_t* panel, std::int32_t* sound) {
     Handles output{};
-    GuardEntry([&] { output = RunFrame(state, panel, sound); });
+    GuardModuleEntry("Elapse", false, [&] { output = RunFrame(state, panel, sound); });
     return output;
 }
 
@@ -101,32 +108,32 @@ void SetReverser(std::int32_t position) {
 }
 
 void KeyDown(std::int32_t key) {
-    GuardEntry([&] {
+    GuardModuleEntry("KeyDown", false, [&] {
         HandOn(DetailModules(), &DetailModule::KeyDown, key);
         ApplySwitchKeyDown(cab.controls, key, ShiftDown());
     });
 }
 
 void KeyUp(std::int32_t key) {
-    GuardEntry([&] {
+    GuardModuleEntry("KeyUp", false, [&] {
         HandOn(DetailModules(), &DetailModule::KeyUp, key);
         ApplySwitchKeyUp(cab.controls, key);
     });
 }
 
 void HornBlow(std::int32_t horn) {
-    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::HornBlow, horn); });
+    GuardModuleEntry("HornBlow", false, [&] { HandOn(DetailModules(), &DetailModule::HornBlow, horn); });
 }
 
 void DoorOpen() {
-    GuardEntry([] {
+    GuardModuleEntry("DoorOpen", false, [] {
         HandOn(DetailModules(), &DetailModule::DoorOpen);
         ApplyDoorOpen(cab.controls);
     });
 }
 
 void DoorClose() {
-    GuardEntry([] {
+    GuardModuleEntry("DoorClose", false, [] {
         HandOn(DetailModules(), &DetailModule::DoorClose);
         cab.traction.peakCurrent = 0.0f;
         ApplyDoorClose(cab.controls);
@@ -134,11 +141,11 @@ void DoorClose() {
 }
 
 void SetSignal(std::int32_t signal) {
-    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::SetSignal, signal); });
+    GuardModuleEntry("SetSignal", false, [&] { HandOn(DetailModules(), &DetailModule::SetSignal, signal); });
 }
 
 void SetBeaconData(BeaconData beacon) {
-    GuardEntry([&] { HandOn(DetailModules(), &DetailModule::SetBeaconData, beacon); });
+    GuardModuleEntry("SetBeaconData", false, [&] { HandOn(DetailModules(), &DetailModule::SetBeaconData, beacon); });
 }
 
 }  // extern "C"

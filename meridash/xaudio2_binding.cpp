@@ -53,9 +53,20 @@ Proc Bind(HMODULE module, const char* name) {
 
 HRESULT LastError() { return HRESULT_FROM_WIN32(GetLastError()); }
 
-// The library stays loaded for the rest of the process: the engine it created lives in it.
+// Each library is bound at the first Load that finds it and stays loaded for the rest of the
+// process, holding that one reference: the engines it creates live in it, and DllMain may not
+// free a library.
+HMODULE engineLibrary = nullptr;
+HMODULE mediaFoundationLibrary = nullptr;
+
+// Null, with the load error still the thread's last error, when the library cannot be loaded.
+HMODULE Bound(HMODULE& library, const wchar_t* name) {
+    if (library == nullptr) library = LoadLibraryW(name);
+    return library;
+}
+
 std::int32_t CreateEngine(AudioEngineObject** engine) {
-    HMODULE library = LoadLibraryW(L"XAudio2_8.dll");
+    HMODULE library = Bound(engineLibrary, L"XAudio2_8.dll");
     if (library == nullptr) return LastError();
     const auto create = Bind<XAudio2CreateProc>(library, MAKEINTRESOURCEA(1));  // XAudio2Create
     if (create == nullptr) return LastError();
@@ -77,16 +88,16 @@ void CommitChanges(AudioEngineObject* engine, std::uint32_t operationSet) {
 void ReleaseEngine(AudioEngineObject* engine) { engine->vtbl->Release(engine); }
 
 std::int32_t StartMediaFoundation() {
-    HMODULE library = LoadLibraryW(L"MFPlat.DLL");
+    HMODULE library = Bound(mediaFoundationLibrary, L"MFPlat.DLL");
     if (library == nullptr) return LastError();
     const auto startup = Bind<MFStartupProc>(library, "MFStartup");
     if (startup == nullptr) return LastError();
     return startup(MediaFoundationVersion, 0);
 }
 
-// Only called after a successful StartMediaFoundation, so the library is loaded.
+// Only called after a successful StartMediaFoundation, so the library is bound.
 void ShutdownMediaFoundation() {
-    const auto shutdown = Bind<MFShutdownProc>(GetModuleHandleW(L"MFPlat.DLL"), "MFShutdown");
+    const auto shutdown = Bind<MFShutdownProc>(mediaFoundationLibrary, "MFShutdown");
     if (shutdown != nullptr) shutdown();
 }
 

@@ -122,6 +122,26 @@ TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
     m.plugin.Dispose();
 }
 
+// Runs in a process of its own, in which no Meridash has bound the libraries yet.
+TEST(MeridashAudioLibraries, LoadsAndDisposesLeaveOneReferenceOfEachLibrary) {
+    const wchar_t* const libraries[] = {L"XAudio2_8.dll", L"MFPlat.DLL"};
+    for (const wchar_t* library : libraries) ASSERT_EQ(GetModuleHandleW(library), nullptr);
+    {
+        Meridash m;
+        for (int load = 0; load < 3; ++load) {
+            m.plugin.Load();
+            m.Frames(2);
+            m.plugin.Dispose();
+        }
+    }
+    // Meridash is gone; each library stays loaded by the one reference it took for the process.
+    for (const wchar_t* library : libraries) {
+        int references = 0;
+        for (HMODULE h; references <= 3 && (h = GetModuleHandleW(library)) != nullptr; ++references) FreeLibrary(h);
+        EXPECT_EQ(references, 1) << static_cast<const void*>(library);
+    }
+}
+
 TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngine) {
     ASSERT_EQ(LoadLibraryW(L"XAudio2_8.dll"), nullptr) << "run with WINEDLLOVERRIDES=xaudio2_8=d";
     Meridash m;

@@ -12,6 +12,11 @@ std::map<std::string, Handles>& Scripts() {
     return scripts;
 }
 
+std::function<void(const ModuleCall&)>& Hook() {
+    static std::function<void(const ModuleCall&)> hook;
+    return hook;
+}
+
 std::string Narrow(const wchar_t* name) {
     std::string text;
     for (; *name != L'\0'; ++name) text.push_back(static_cast<char>(*name));  // test names are ASCII
@@ -35,9 +40,12 @@ std::vector<std::string> CallTexts(const std::string& entry) {
 
 void ScriptElapse(const std::string& module, Handles handles) { Scripts()[module] = handles; }
 
+void OnModuleCall(std::function<void(const ModuleCall&)> hook) { Hook() = std::move(hook); }
+
 void ResetModuleLog() {
     ModuleCalls().clear();
     Scripts().clear();
+    Hook() = nullptr;
 }
 
 extern "C" {
@@ -46,6 +54,7 @@ __declspec(dllexport) void RecordModuleCall(const wchar_t* module, const char* c
                                            std::size_t size) {
     const char* data = static_cast<const char*>(bytes);
     ModuleCalls().push_back({Narrow(module), call, data != nullptr ? std::string(data, size) : std::string()});
+    if (Hook()) Hook()(ModuleCalls().back());
 }
 
 __declspec(dllexport) Handles ScriptedElapse(const wchar_t* module) {

@@ -2,6 +2,7 @@
 // handles their Elapse returns.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ std::vector<std::string> CallTexts(const std::string& entry = "");
 
 // What the next Elapse of the module with this file name returns.
 void ScriptElapse(const std::string& module, Handles handles);
+
+// Runs after each logged call, inside the module's entry point: with it a module calls back into
+// its host. One hook at a time; ResetModuleLog removes it.
+void OnModuleCall(std::function<void(const ModuleCall&)> hook);
 
 // Empties the log and the scripts.
 void ResetModuleLog();

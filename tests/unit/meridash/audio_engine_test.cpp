@@ -5,12 +5,13 @@
 
 #include "audio_engine.h"
 
-// The fakes' objects: only their addresses matter.
+// The fakes' objects: their addresses, and which engine made a voice.
 struct AudioEngineObject {
     int id;
 };
 struct MasteringVoiceObject {
     int id;
+    int engineCreation = 0;  // the engine creation that made it
 };
 struct StartupLogFile {
     int id;
@@ -28,6 +29,8 @@ struct FakePlatform {
     std::int32_t voiceResult = 0;
     bool voiceLeftOnFailure = false;
     std::int32_t mediaFoundationResult = 0;
+    int engineCreations = 0;  // each successful creation is a new engine
+    bool engineReleased = false;
     std::vector<LocalTime> times{{2022, 8, 12, 22, 6, 5, 83}, {2023, 12, 31, 9, 0, 10, 7}};
     std::size_t nextTime = 0;
 
@@ -42,20 +45,28 @@ const AudioPlatform fakePlatform{
     .createEngine =
         [](AudioEngineObject** engine) {
             fake->calls.push_back("createEngine");
-            if (fake->engineResult >= 0) *engine = &fake->engine;
+            if (fake->engineResult >= 0) {
+                *engine = &fake->engine;
+                ++fake->engineCreations;
+                fake->engineReleased = false;
+            }
             return fake->engineResult;
         },
     .createMasteringVoice =
         [](AudioEngineObject* engine, MasteringVoiceObject** voice) {
             EXPECT_EQ(engine, &fake->engine);
             fake->calls.push_back("createMasteringVoice");
-            if (fake->voiceResult >= 0 || fake->voiceLeftOnFailure) *voice = &fake->voice;
+            if (fake->voiceResult >= 0 || fake->voiceLeftOnFailure) {
+                fake->voice.engineCreation = fake->engineCreations;
+                *voice = &fake->voice;
+            }
             return fake->voiceResult;
         },
     .destroyVoice =
         [](MasteringVoiceObject* voice) {
             EXPECT_EQ(voice, &fake->voice);
-            fake->calls.push_back("destroyVoice");
+            const bool stale = fake->engineReleased || voice->engineCreation != fake->engineCreations;
+            fake->calls.push_back(stale ? "destroyVoice of a released engine" : "destroyVoice");
         },
     .startEngine =
         [](AudioEngineObject* engine) {
@@ -71,6 +82,7 @@ const AudioPlatform fakePlatform{
         [](AudioEngineObject* engine) {
             EXPECT_EQ(engine, &fake->engine);
             fake->calls.push_back("releaseEngine");
+            fake->engineReleased = true;
         },
     .startMediaFoundation =
         [] {
@@ -233,6 +245,19 @@ TEST_F(AudioEngine, PendingRestartAndCounterOutliveFramesWithoutEngineAndLaterLo
     TakeCalls();
     Frame(false);
     EXPECT_EQ(TakeCalls(), Calls{"commitChanges 5"});
+}
+
+// No audio device at the second Load: the voice creation fails and writes nothing, so the voice
+// of the engine that Dispose released must not be what it destroys.
+TEST_F(AudioEngine, AFailedVoiceCreationAfterAReloadLeavesTheReleasedEnginesVoiceAlone) {
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    ReleaseAudioEngine(audio, fakePlatform);
+    platform.voiceResult = std::int32_t(0x88890017);
+    TakeCalls();
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    EXPECT_EQ(TakeCalls(), (Calls{"openLog", "localTime", "createEngine", "createMasteringVoice", "closeLog"}));
+    EXPECT_EQ(audio.audioEngine, &platform.engine);
+    EXPECT_EQ(audio.masteringVoice, nullptr);
 }
 
 TEST_F(AudioEngine, OperationSetWrapsAtTwoToTheThirtyTwo) {

@@ -6,6 +6,7 @@
 #include "cab_display.h"
 #include "cab_fixture.h"
 #include "cab_model.h"
+#include "frame_clock.h"
 #include "panel_digits.h"
 #include "traction.h"
 
@@ -162,7 +163,7 @@ TEST(CabDisplay, Slot68BlinksWhileSlot3HoldsOne) {
         {1, 250, 1, 250}, {1, 250, 1, 500}, {1, 250, 1, 750}, {1, 240, 2, 990}, {1, 250, 2, 1240},
         {1, 250, 2, 240},  // 1000 or more wraps without the step
         {1, 250, 1, 490}, {0, 250, 0, 0}, {1, 600, 1, 600}, {2, 250, 2, 600}, {-1, 250, 2, 600},
-        {1, -700, 2, -100}, {1, 50, 1, -50},
+        {1, -700, 2, -100}, {1, 50, 1, 50},  // a timer left negative restarts at 0
     };
     DisplayState d;
     for (const auto& f : frames) {
@@ -172,6 +173,48 @@ TEST(CabDisplay, Slot68BlinksWhileSlot3HoldsOne) {
     d.blinkTimer = 1700;
     EXPECT_EQ(BlinkValue(d, 5, 10), 2);
     EXPECT_EQ(d.blinkTimer, 700);
+}
+
+// The driver jumps to an earlier station: the host's clock goes back ten minutes. The shown
+// values and the blink move again within a second, whether or not the main reservoir's pressure
+// keeps its own display refreshed in every frame.
+TEST(CabDisplay, AClockTenMinutesBackFreezesNoShownValue) {
+    const struct {
+        int time;
+        float brakeCylinder;
+        int brakeShown, lineVoltage, slot68;
+    } frames[] = {
+        {600000, 100, 100, 1390, 1}, {600100, 110, 110, 1400, 2}, {600200, 120, 110, 1400, 1},
+        {200, 130, 110, 1400, 1},  // ten minutes back
+        {300, 140, 110, 1400, 1},    {800, 150, 110, 1400, 1},    {900, 160, 160, 1410, 2},
+    };
+    const NotchData data = SmallTrain();
+    for (const float mainReservoirBase : {700.0f, 600.0f}) {
+        SCOPED_TRACE(mainReservoirBase);
+        TractionState t;
+        DisplayState d;
+        FrameClock clock;
+        ScriptedRandom random{{90}};  // the nominal line voltage rises by 10 at each update
+        std::vector<int> panel(256, 0);
+        StartTraction(t, 0);
+        for (const auto& f : frames) {
+            StartFrameClock(clock, f.time);
+            CabInputs in = Frame(0, 0);
+            in.vehicle.brakeCylinderPressure = f.brakeCylinder;
+            in.vehicle.mainReservoirPressure = mainReservoirBase + f.brakeCylinder / 10;
+            in.frameDelta = clock.frameDelta;
+            panel[3] = 1;
+            RunCabModel(t, d, in, data, panel.data(), random);
+            AdvanceTimers(t, clock.frameDelta);
+            EndFrameClock(clock, f.time);
+            EXPECT_EQ(d.brakeCylinderDisplay, f.brakeShown) << f.time;
+            EXPECT_EQ(t.lineVoltage, f.lineVoltage) << f.time;
+            EXPECT_EQ(panel[68], f.slot68) << f.time;
+            // Above 690 the main reservoir shows in every frame, else with the brake cylinder.
+            const float mainShown = mainReservoirBase + (mainReservoirBase > 690 ? f.brakeCylinder : f.brakeShown) / 10;
+            EXPECT_EQ(d.mainReservoirDisplay, static_cast<int>(mainShown)) << f.time;
+        }
+    }
 }
 
 TEST(CabDisplay, RegenLimitedWhileTheBrakeCurrentRunsAtItsLimitCurve) {

@@ -203,10 +203,10 @@ TEST(Traction, NegativeTimersRestartAtZeroInTheirNextFrameWithoutUpdate) {
     } frames[] = {
         {100, 500, 105, 105},
         {-200, 700, -195, -195},  // the host's clock jumps back
-        {-190, 700, -185, 10},    // main reservoir above 690 keeps timer500 as it is
-        {-180, 500, 10, 20},
-        {600, 500, 790, 800},
-        {610, 500, 300, 60},
+        {-190, 700, 10, 10},      // restarted whatever the main reservoir
+        {-180, 500, 20, 20},
+        {600, 500, 800, 800},
+        {610, 500, 310, 60},
     };
     for (const auto& f : frames) {
         StartFrameClock(clock, f.simulationTime);
