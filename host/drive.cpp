@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "entry_points.h"
 #include "vehicle_model.h"
 
 namespace {
@@ -10,16 +11,21 @@ struct WaitState {
     std::optional<std::int32_t> deadline;  // of the `wait` step being waited on
 };
 
-bool WaitIsOver(const ScenarioStep& step, const VehicleState& now, WaitState& wait) {
+// A wait is judged on the latest frame that the plug-in has been handed, so the steps after it act
+// between that frame and the next; before the first frame none holds. A `wait` counts from the
+// frame handed last before it was reached (from one frame step before 0 at the start), so the
+// steps after `wait <t>` come t after the steps before it.
+bool WaitIsOver(const ScenarioStep& step, const std::optional<VehicleState>& handed, std::int32_t lastFrameMs,
+                WaitState& wait) {
+    if (step.kind == StepKind::Wait && !wait.deadline) wait.deadline = lastFrameMs + step.number;
+    if (!handed) return false;
     switch (step.kind) {
-        case StepKind::Wait:
-            if (!wait.deadline) wait.deadline = now.simulationTime + step.number;
-            return now.simulationTime >= *wait.deadline;
-        case StepKind::At: return now.simulationTime >= step.number;
-        case StepKind::SpeedAtLeast: return now.speed >= step.threshold;
-        case StepKind::SpeedAtMost: return now.speed <= step.threshold;
-        case StepKind::Stopped: return now.speed == 0.0f;
-        case StepKind::LocationAtLeast: return now.location >= step.threshold;
+        case StepKind::Wait: return handed->simulationTime >= *wait.deadline;
+        case StepKind::At: return handed->simulationTime >= step.number;
+        case StepKind::SpeedAtLeast: return handed->speed >= step.threshold;
+        case StepKind::SpeedAtMost: return handed->speed <= step.threshold;
+        case StepKind::Stopped: return handed->speed == 0.0f;
+        case StepKind::LocationAtLeast: return handed->location >= step.threshold;
         default: return true;
     }
 }
@@ -34,6 +40,10 @@ std::string Hex(std::int32_t value) {
 
 DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const CallGuard& guard, const DriveSink& sink) {
     DriveResult result;
+    if (NotAPluginReason(calls)) {
+        result.outcome = DriveOutcome::NotAPlugin;
+        return result;
+    }
     // False once an entry point has raised: the drive stops there.
     auto guarded = [&](const char* name, const std::function<void()>& body) {
         std::optional<PluginError> error = guard(name, body);
@@ -43,19 +53,25 @@ DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const
         result.outcome = DriveOutcome::PluginRaised;
         return false;
     };
+    // An entry point that the plug-in lacks is passed over.
     auto invoke = [&](const char* name, auto proc, auto... args) {
         return proc == nullptr || guarded(name, [&] { proc(args...); });
     };
-    auto dispose = [&] {
-        if (invoke("Dispose", calls.Dispose)) sink.entry("Dispose");
+    // The same for the calls before and after the frames, reported once made.
+    auto entry = [&](const char* name, auto proc, const std::string& report, auto... args) {
+        if (!invoke(name, proc, args...)) return false;
+        if (proc != nullptr) sink.entry(report);
+        return true;
     };
+    auto dispose = [&] { entry("Dispose", calls.Dispose, "Dispose"); };
 
-    if (!invoke("Load", calls.Load)) return result;
-    sink.entry("Load");
+    if (!entry("Load", calls.Load, "Load")) return result;
     VehicleSpec spec{};
     spec.brakeNotches = scenario.brakeNotches;
-    if (!invoke("SetVehicleSpec", calls.SetVehicleSpec, spec)) return result;
-    sink.entry("SetVehicleSpec: " + std::to_string(spec.brakeNotches) + " brake notches");
+    if (!entry("SetVehicleSpec", calls.SetVehicleSpec,
+               "SetVehicleSpec: " + std::to_string(spec.brakeNotches) + " brake notches", spec)) {
+        return result;
+    }
     if (calls.GetPluginVersion != nullptr) {
         if (!guarded("GetPluginVersion", [&] { result.version = calls.GetPluginVersion(); })) return result;
         sink.entry("GetPluginVersion: " + Hex(result.version));
@@ -65,17 +81,16 @@ DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const
             return result;
         }
     }
-    if (!invoke("Initialize", calls.Initialize, 0)) return result;
-    sink.entry("Initialize: 0");
+    if (!entry("Initialize", calls.Initialize, "Initialize: 0", 0)) return result;
 
     const TrainSetup train{scenario.powerNotches, scenario.brakeNotches};
     VehicleBody body;
     std::vector<std::int32_t> panel(PanelSlots, 0), sound(SoundSlots, 0), soundBefore(SoundSlots, 0);
     std::size_t next = 0;
     WaitState wait;
+    std::optional<VehicleState> handed;  // the latest frame that Elapse received
     std::int32_t time = 0;
     for (;;) {
-        const VehicleState now = MakeVehicleState(body, time);
         FrameRecord frame;
         bool ended = false;
         for (;; ++next) {
@@ -85,7 +100,7 @@ DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const
             }
             const ScenarioStep& step = scenario.steps[next];
             if (!IsDriverAction(step.kind)) {
-                if (!WaitIsOver(step, now, wait)) break;
+                if (!WaitIsOver(step, handed, time - scenario.frameMs, wait)) break;
                 wait = WaitState{};
                 continue;
             }
@@ -118,12 +133,11 @@ DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const
             break;
         }
 
+        const VehicleState now = MakeVehicleState(body, time);
         soundBefore = sound;
         Handles handles{};
-        if (calls.Elapse != nullptr &&
-            !guarded("Elapse", [&] { handles = calls.Elapse(now, panel.data(), sound.data()); })) {
-            return result;
-        }
+        if (!guarded("Elapse", [&] { handles = calls.Elapse(now, panel.data(), sound.data()); })) return result;
+        handed = now;
         frame.index = result.frames++;
         frame.state = now;
         frame.handles = handles;

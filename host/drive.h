@@ -46,6 +46,7 @@ enum class DriveOutcome {
     PluginRaised,  // an entry point raised; nothing was called after it
     WrongVersion,  // GetPluginVersion did not answer InterfaceVersion; Dispose was called
     TimeLimit,     // the scenario's time limit passed before its end; Dispose was called
+    NotAPlugin,    // the library exports no Elapse: nothing was called
 };
 
 struct DriveResult {
@@ -56,4 +57,5 @@ struct DriveResult {
     std::int32_t endTimeMs = 0;  // simulation time when the drive stopped
 };
 
+// A library for which NotAPluginReason gives a reason is not called at all.
 DriveResult RunDrive(const Scenario& scenario, const PluginEntries& calls, const CallGuard& guard, const DriveSink& sink);

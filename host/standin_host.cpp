@@ -4,8 +4,8 @@
 //   standin_host <plug-in.dll> <scenario> [--csv <file>] [--every <frames>]
 //
 // Exit status: 0 the drive ended; 1 the plug-in raised an exception, or answered another
-// interface version; 2 the host could not start (arguments, scenario, DLL); 3 the scenario's time
-// limit passed before its end.
+// interface version; 2 the host could not start (arguments, scenario, a DLL that does not load or
+// exports no Elapse); 3 the scenario's time limit passed before its end.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "drive.h"
 #include "drive_report.h"
+#include "entry_points.h"
 #include "host_exception.h"
 #include "plugin_library.h"
 #include "text_file.h"
@@ -64,30 +66,31 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info) {
     ExitProcess(1);
 }
 
-std::string MissingEntryPoints(const PluginLibrary& l) {
-    const std::pair<const char*, const void*> procs[] = {
-        {"Load", reinterpret_cast<const void*>(l.Load)},
-        {"Dispose", reinterpret_cast<const void*>(l.Dispose)},
-        {"GetPluginVersion", reinterpret_cast<const void*>(l.GetPluginVersion)},
-        {"SetVehicleSpec", reinterpret_cast<const void*>(l.SetVehicleSpec)},
-        {"Initialize", reinterpret_cast<const void*>(l.Initialize)},
-        {"Elapse", reinterpret_cast<const void*>(l.Elapse)},
-        {"SetPower", reinterpret_cast<const void*>(l.SetPower)},
-        {"SetBrake", reinterpret_cast<const void*>(l.SetBrake)},
-        {"SetReverser", reinterpret_cast<const void*>(l.SetReverser)},
-        {"KeyDown", reinterpret_cast<const void*>(l.KeyDown)},
-        {"KeyUp", reinterpret_cast<const void*>(l.KeyUp)},
-        {"HornBlow", reinterpret_cast<const void*>(l.HornBlow)},
-        {"DoorOpen", reinterpret_cast<const void*>(l.DoorOpen)},
-        {"DoorClose", reinterpret_cast<const void*>(l.DoorClose)},
-        {"SetSignal", reinterpret_cast<const void*>(l.SetSignal)},
-        {"SetBeaconData", reinterpret_cast<const void*>(l.SetBeaconData)},
-    };
-    std::string missing;
-    for (const auto& [name, proc] : procs) {
-        if (proc == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
+// Why LoadLibraryW failed: for the usual two, what to look at; then the code with the system's
+// message, its "%1" standing for the file.
+std::string LoadFailure(DWORD code, const std::wstring& file) {
+    std::string hint;
+    if (code == ERROR_BAD_EXE_FORMAT) hint = ": the file is not a 64-bit Windows DLL";
+    if (code == ERROR_MOD_NOT_FOUND) hint = ": the file or a DLL it needs is missing";
+    std::string text = hint + " (error " + std::to_string(code);
+    wchar_t* message = nullptr;
+    const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                          FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    if (size > 0 && message != nullptr) {
+        std::wstring wide(message, size);
+        while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+        if (const std::size_t insert = wide.find(L"%1"); insert != std::wstring::npos) wide.replace(insert, 2, file);
+        if (!wide.empty()) text += ": " + Utf8(wide);
     }
-    return missing;
+    if (message != nullptr) LocalFree(message);
+    return text + ")";
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
 }
 
 }  // namespace
@@ -132,13 +135,14 @@ int wmain(int argc, wchar_t** argv) {
     dll = std::filesystem::absolute(dll);
     PluginLibrary plugin;
     if (!LoadPluginLibrary(dll, plugin)) {
-        return Fail("cannot load " + Utf8(dll.wstring()) + " (error " + std::to_string(GetLastError()) + ")", 2);
+        const DWORD code = GetLastError();
+        return Fail("cannot load " + Utf8(dll.wstring()) + LoadFailure(code, dll.filename().wstring()), 2);
     }
     const std::string dllName = Utf8(dll.filename().wstring());
     pluginName = dllName;
     Print("Plug-in " + Utf8(dll.wstring()) + "\n");
-    const std::string missing = MissingEntryPoints(plugin);
-    if (!missing.empty()) Print("Not exported, not called: " + missing + "\n");
+    const std::vector<std::string> missing = MissingEntryPoints(plugin);
+    if (!missing.empty()) Print("Not exported, not called: " + JoinNames(missing) + "\n");
 
     FILE* csv = nullptr;
     if (!csvFile.empty()) {
@@ -185,6 +189,11 @@ int wmain(int argc, wchar_t** argv) {
             char version[16];
             std::snprintf(version, sizeof version, "0x%X", static_cast<unsigned>(result.version));
             return Fail(dllName + " answers interface version " + version + ", not 0x20000", 1);
+        }
+        case DriveOutcome::NotAPlugin: {
+            const std::string reason = NotAPluginReason(plugin).value_or("");
+            FreePluginLibrary(plugin);
+            return Fail(dllName + " is not an ATS plug-in: " + reason, 2);
         }
         case DriveOutcome::TimeLimit:
             FreePluginLibrary(plugin);

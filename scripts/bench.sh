@@ -19,5 +19,5 @@ cmake --build build/windows -j "$jobs" --target module_chain_bench >/dev/null
 source scripts/wine-env.sh
 "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
 trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
-"$WINE" wineboot </dev/null >/dev/null 2>&1 || true
-"$WINE" build/windows/bin/module_chain_bench.exe </dev/null
+run_wine wineboot </dev/null >/dev/null 2>&1 || true
+run_wine build/windows/bin/module_chain_bench.exe </dev/null

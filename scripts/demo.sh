@@ -20,11 +20,11 @@ source scripts/wine-env.sh
 # A server of our own, off our pipes (services that Wine starts would hold them open).
 "$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
 trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
-"$WINE" wineboot </dev/null >/dev/null 2>&1 || true
+run_wine wineboot </dev/null >/dev/null 2>&1 || true
 
 echo "== Demo drive: $train/Meridash.dll with Stopgauge.dll as its detail module"
 status=0
-"$WINE" "$bin/standin_host.exe" "$train/Meridash.dll" examples/demo.scenario --csv "$train/demo-frames.csv" \
+run_wine "$bin/standin_host.exe" "$train/Meridash.dll" examples/demo.scenario --csv "$train/demo-frames.csv" \
   </dev/null || status=$?
 echo "(every frame: $train/demo-frames.csv)"
 

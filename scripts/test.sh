@@ -26,5 +26,5 @@ source scripts/wine-env.sh
 trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
 # Wine's services start with the first program and inherit its pipes: start them here, on
 # /dev/null, or CTest waits for them forever.
-"$WINE" wineboot </dev/null >/dev/null 2>&1 || true
+run_wine wineboot </dev/null >/dev/null 2>&1 || true
 ctest --test-dir build/windows --output-on-failure -j "$jobs"

@@ -34,12 +34,14 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-HostRun RunHost(const TempPluginFolder& folder, const std::string& scenario) {
+// Drives the folder's Meridash.dll, or the given DLL.
+HostRun RunHost(const TempPluginFolder& folder, const std::string& scenario, std::filesystem::path dll = {}) {
+    if (dll.empty()) dll = folder.path / L"Meridash.dll";
     const std::filesystem::path scenarioFile = folder.Write(L"drive.scenario", scenario);
     const std::filesystem::path csvFile = folder.path / L"frames.csv";
     const std::filesystem::path outputFile = folder.path / L"output.txt";
-    std::wstring command = L"\"" + BuiltFile(L"standin_host.exe").wstring() + L"\" \"" +
-                           (folder.path / L"Meridash.dll").wstring() + L"\" \"" + scenarioFile.wstring() +
+    std::wstring command = L"\"" + BuiltFile(L"standin_host.exe").wstring() + L"\" \"" + dll.wstring() +
+                           L"\" \"" + scenarioFile.wstring() +
                            L"\" --csv \"" + csvFile.wstring() + L"\"";
 
     HostRun run;
@@ -229,6 +231,70 @@ TEST(StandinHost, AnErrorThatLeavesAnEntryPointIsReportedAndEndsTheDrive) {
         EXPECT_EQ(run.exitCode, 1u) << c.what << "\n" << run.output;
         EXPECT_NE(run.output.find(c.report), std::string::npos) << c.what << "\n" << run.output;
         EXPECT_EQ(run.output.find("> Dispose"), std::string::npos) << c.what;
+    }
+}
+
+// The frame in which the train comes to a stand reaches the plug-ins before the steps after
+// `until stopped`: ended there, or followed by the emergency brake, the stop is still recorded.
+TEST(StandinHost, StopSeenByUntilStoppedIsRecordedWhateverFollows) {
+    const struct {
+        const char* after;
+        double lastBrake;
+    } cases[] = {
+        {"end\n", 7},
+        {"brake 8\nwait 1\n", 8},
+    };
+    for (const auto& c : cases) {
+        TempPluginFolder folder;
+        SetUpTrain(folder);
+        const std::string scenario = std::string(MeasuredStop).substr(0, std::string(MeasuredStop).find("wait 0.5"));
+        const HostRun run = RunHost(folder, scenario + c.after);
+        ASSERT_EQ(run.exitCode, 0u) << c.after << run.output;
+        ASSERT_FALSE(run.frames.empty());
+        std::size_t stop = 0;
+        while (stop < run.frames.size() && run.At(stop, "actions") != "key down 3") ++stop;
+        while (stop < run.frames.size() && run.Number(stop, "speed") != 0) ++stop;
+        ASSERT_LT(stop, run.frames.size()) << c.after;
+        EXPECT_EQ(run.Number(stop, "brake"), 7) << c.after;
+        EXPECT_EQ(run.Number(run.frames.size() - 1, "brake"), c.lastBrake) << c.after;
+        EXPECT_EQ(ErrorPoints(folder).size(), 1u) << c.after << folder.Read(L"AtsKvErrPattern.csv");
+    }
+}
+
+// A library that cannot be driven ends the host at once with status 2 and a message that says
+// why; no call is reported, since none was made.
+TEST(StandinHost, ALibraryThatIsNoPluginIsRefusedWithTheReason) {
+    TempPluginFolder folder;
+    folder.CopyBuilt(L"recording_module_no_entries.dll");
+    folder.CopyBuilt(L"recording_module_no_elapse.dll");
+    folder.CopyBuilt(L"noop_module_32bit.dll");
+    folder.Write(L"notes.dll", "not a library\r\n");
+    std::filesystem::create_directory(folder.path / L"train");
+    wchar_t system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const struct {
+        std::filesystem::path dll;
+        const char* message;
+    } cases[] = {
+        {std::filesystem::path(system) / L"kernel32.dll",
+         "kernel32.dll is not an ATS plug-in: it exports none of the sixteen entry points of an ATS plug-in\n"},
+        {folder.path / L"recording_module_no_entries.dll",
+         "recording_module_no_entries.dll is not an ATS plug-in: it exports none of the sixteen entry points"},
+        {folder.path / L"recording_module_no_elapse.dll",
+         "recording_module_no_elapse.dll is not an ATS plug-in: it exports no Elapse, the entry point of every frame\n"},
+        {folder.path / L"noop_module_32bit.dll",
+         "noop_module_32bit.dll: the file is not a 64-bit Windows DLL (error 193: "},
+        {folder.path / L"notes.dll", "notes.dll: the file is not a 64-bit Windows DLL (error 193: "},
+        {folder.path / L"missing.dll", "missing.dll: the file or a DLL it needs is missing (error 126: "},
+        {folder.path / L"no folder" / L"missing.dll", "missing.dll: the file or a DLL it needs is missing (error 126: "},
+        {folder.path / L"train", "train: the file or a DLL it needs is missing (error 126: "},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = RunHost(folder, "power 1\nwait 1\n", c.dll);
+        EXPECT_EQ(run.exitCode, 2u) << c.dll << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.dll << "\n" << run.output;
+        EXPECT_EQ(run.output.find("> "), std::string::npos) << c.dll << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Drive ended"), std::string::npos) << c.dll;
     }
 }
 

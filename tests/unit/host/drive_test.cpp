@@ -99,21 +99,23 @@ TEST_F(Drive, CallsTheEntryPointsInTheSimulatorsOrder) {
         "power 1\n");
     EXPECT_EQ(r.outcome, DriveOutcome::Ended);
     EXPECT_EQ(r.version, InterfaceVersion);
-    EXPECT_EQ(r.frames, 5);
-    EXPECT_EQ(r.endTimeMs, 100);
+    EXPECT_EQ(r.frames, 6);
+    EXPECT_EQ(r.endTimeMs, 120);
+    // `wait` puts the keys 60 ms after the first actions; `at` holds once the frame at 100 ms has
+    // been handed over.
     const std::vector<std::string> expected = {
         "Load",       "SetVehicleSpec 7", "GetPluginVersion", "Initialize 0", "SetReverser 1", "DoorClose",
         "Elapse 0",   "Elapse 20",        "Elapse 40",        "KeyDown 3",    "KeyUp 3",       "Elapse 60",
-        "Elapse 80",  "HornBlow 1",       "Dispose"};
+        "Elapse 80",  "Elapse 100",       "HornBlow 1",       "Dispose"};
     EXPECT_EQ(fake::calls, expected);
     EXPECT_EQ(entries, (std::vector<std::string>{"Load", "SetVehicleSpec: 7 brake notches", "GetPluginVersion: 0x20000",
                                                  "Initialize: 0", "Dispose"}));
     EXPECT_EQ(actions, (std::vector<std::string>{"0 reverser 1", "0 door close", "60 key down 3", "60 key up 3",
-                                                 "100 horn 1"}));
-    ASSERT_EQ(frames.size(), 5u);
+                                                 "120 horn 1"}));
+    ASSERT_EQ(frames.size(), 6u);
     EXPECT_EQ(frames[0].actions.size(), 2u);
     EXPECT_EQ(frames[3].actions.size(), 2u);
-    EXPECT_TRUE(frames[4].actions.empty());
+    EXPECT_TRUE(frames[5].actions.empty());
     EXPECT_EQ(frames[0].sounds.size(), 1u);  // slot 95 turned to stop
     EXPECT_TRUE(frames[1].sounds.empty());
 }
@@ -136,9 +138,11 @@ TEST_F(Drive, ReturnedHandlesDriveTheTrainAndTheCabShowsIt) {
         EXPECT_EQ(frames[i].state.simulationTime, frames[i - 1].state.simulationTime + 20);
         EXPECT_EQ(frames[i].cab.speed, static_cast<std::int32_t>(frames[i].state.speed)) << i;
     }
-    // Power until the frame that saw 30 km/h, then the returned brake brought it to exactly 0.
-    EXPECT_GE(frames[top].state.speed, 30.0f);
-    EXPECT_LT(frames[top - 1].state.speed, 30.0f);
+    // The frame that saw 30 km/h still returned full power, which moved the train on to its top
+    // speed; the brake that followed brought it to exactly 0.
+    EXPECT_GE(frames[top - 1].state.speed, 30.0f);
+    EXPECT_LT(frames[top - 2].state.speed, 30.0f);
+    EXPECT_EQ(frames[top - 1].handles.power, 5);
     EXPECT_EQ(frames[top].handles.power, 0);
     EXPECT_EQ(frames[top].handles.brake, 8);
     EXPECT_GT(frames[top].state.motorCurrent, 0.0f);  // the last powered step
@@ -147,10 +151,41 @@ TEST_F(Drive, ReturnedHandlesDriveTheTrainAndTheCabShowsIt) {
     EXPECT_EQ(last.state.speed, 0.0f);
     EXPECT_GT(last.state.location, 50.0);
     EXPECT_GT(last.state.brakeCylinderPressure, 400.0f);
-    // `until stopped` held in the first frame at 0, then one more second of frames.
+    // After the first frame at 0, one second more of frames.
     std::size_t stop = top;
     while (frames[stop].state.speed != 0.0f) ++stop;
-    EXPECT_EQ(frames.size() - 1 - stop, 49u);
+    EXPECT_EQ(frames.size() - 1 - stop, 50u);
+}
+
+// The plug-in sees the frame in which a wait's condition holds, and the steps after the wait act
+// only after that frame: a stop ended by `end` reaches the plug-in, and an emergency brake after
+// `until stopped` comes after the stop.
+TEST_F(Drive, AWaitHoldsOnceThePluginHasBeenHandedItsFrame) {
+    const struct {
+        const char* wait;
+        bool (*holds)(const VehicleState&);
+    } cases[] = {
+        {"until stopped", [](const VehicleState& s) { return s.speed == 0.0f; }},
+        {"until speed <= 10", [](const VehicleState& s) { return s.speed <= 10.0f; }},
+        {"until location >= 350", [](const VehicleState& s) { return s.location >= 350.0; }},
+        {"at 40", [](const VehicleState& s) { return s.simulationTime >= 40000; }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        frames.clear();
+        const DriveResult r = RunScenario(std::string("reverser 1\npower 5\nuntil speed >= 60\npower 0\nbrake 8\n") +
+                                          c.wait + "\nbrake 9\nend\n");
+        ASSERT_EQ(r.outcome, DriveOutcome::Ended) << c.wait;
+        ASSERT_GE(frames.size(), 2u);
+        const FrameRecord& last = frames.back();
+        EXPECT_TRUE(c.holds(last.state)) << c.wait;
+        EXPECT_FALSE(c.holds(frames[frames.size() - 2].state)) << c.wait;
+        EXPECT_EQ(last.handles.brake, 8) << c.wait;
+        ASSERT_GE(fake::calls.size(), 3u);
+        EXPECT_EQ(fake::calls[fake::calls.size() - 3], "Elapse " + std::to_string(last.state.simulationTime)) << c.wait;
+        EXPECT_EQ(fake::calls[fake::calls.size() - 2], "SetBrake 9") << c.wait;
+        EXPECT_EQ(fake::calls.back(), "Dispose");
+    }
 }
 
 TEST_F(Drive, AnErrorLeavingAnEntryPointEndsTheDriveWithNoFurtherCall) {
@@ -194,6 +229,37 @@ TEST_F(Drive, AnotherInterfaceVersionOrTheTimeLimitStillDisposes) {
     EXPECT_EQ(r.frames, 51);  // frames at 0 to 1000 ms
     EXPECT_EQ(r.endTimeMs, 1020);
     EXPECT_EQ(fake::calls.back(), "Dispose");
+}
+
+}  // namespace
+
+namespace {
+
+// A library without Elapse is not driven at all; of one with Elapse, only the calls made are
+// reported.
+TEST_F(Drive, OnlyCallsThatWereMadeAreReported) {
+    DriveSink sink;
+    sink.entry = [&](std::string_view call) { entries.emplace_back(call); };
+    sink.action = [](std::int32_t, const ScenarioStep&) {};
+    sink.frame = [&](const FrameRecord& f) { frames.push_back(f); };
+    PluginEntries noElapse = Fake;
+    noElapse.Elapse = nullptr;
+    for (const PluginEntries& calls : {PluginEntries{}, noElapse}) {
+        const DriveResult r = RunDrive(ParseScenario("power 1\nwait 1\n"), calls, CatchAll, sink);
+        EXPECT_EQ(r.outcome, DriveOutcome::NotAPlugin);
+        EXPECT_TRUE(fake::calls.empty());
+        EXPECT_TRUE(entries.empty());
+        EXPECT_EQ(r.frames, 0);
+    }
+
+    PluginEntries elapseOnly{};
+    elapseOnly.Elapse = fake::Elapse;
+    elapseOnly.SetPower = fake::SetPower;
+    const DriveResult r = RunDrive(ParseScenario("power 1\nwait 100 ms\n"), elapseOnly, CatchAll, sink);
+    EXPECT_EQ(r.outcome, DriveOutcome::Ended);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(fake::calls, (std::vector<std::string>{"SetPower 1", "Elapse 0", "Elapse 20", "Elapse 40", "Elapse 60",
+                                                     "Elapse 80"}));
 }
 
 }  // namespace
