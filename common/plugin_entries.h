@@ -4,27 +4,14 @@
 
 #include <windows.h>
 
-template <class Proc>
-void BindEntry(HMODULE library, const char* name, Proc& proc) {
-    proc = reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
+#include <type_traits>
+
+#include "plugin_interface.h"
 
 template <class Entries>
 void BindPluginEntries(HMODULE library, Entries& entries) {
-    BindEntry(library, "Load", entries.Load);
-    BindEntry(library, "Dispose", entries.Dispose);
-    BindEntry(library, "GetPluginVersion", entries.GetPluginVersion);
-    BindEntry(library, "SetVehicleSpec", entries.SetVehicleSpec);
-    BindEntry(library, "Initialize", entries.Initialize);
-    BindEntry(library, "Elapse", entries.Elapse);
-    BindEntry(library, "SetPower", entries.SetPower);
-    BindEntry(library, "SetBrake", entries.SetBrake);
-    BindEntry(library, "SetReverser", entries.SetReverser);
-    BindEntry(library, "KeyDown", entries.KeyDown);
-    BindEntry(library, "KeyUp", entries.KeyUp);
-    BindEntry(library, "HornBlow", entries.HornBlow);
-    BindEntry(library, "DoorOpen", entries.DoorOpen);
-    BindEntry(library, "DoorClose", entries.DoorClose);
-    BindEntry(library, "SetSignal", entries.SetSignal);
-    BindEntry(library, "SetBeaconData", entries.SetBeaconData);
+    ForEachPluginEntry(entries, [library](const char* name, auto& proc) {
+        proc = reinterpret_cast<std::remove_reference_t<decltype(proc)>>(
+            reinterpret_cast<void*>(GetProcAddress(library, name)));
+    });
 }

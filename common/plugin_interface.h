@@ -86,3 +86,25 @@ struct PluginEntries {
     SetSignalProc SetSignal = nullptr;
     SetBeaconDataProc SetBeaconData = nullptr;
 };
+
+// Calls visit(name, member) for each of the sixteen entry members of `entries` (a PluginEntries
+// or any record with members of those names), in the host's order, with its exported name.
+template <class Entries, class Visit>
+void ForEachPluginEntry(Entries& entries, Visit&& visit) {
+    visit("Load", entries.Load);
+    visit("Dispose", entries.Dispose);
+    visit("GetPluginVersion", entries.GetPluginVersion);
+    visit("SetVehicleSpec", entries.SetVehicleSpec);
+    visit("Initialize", entries.Initialize);
+    visit("Elapse", entries.Elapse);
+    visit("SetPower", entries.SetPower);
+    visit("SetBrake", entries.SetBrake);
+    visit("SetReverser", entries.SetReverser);
+    visit("KeyDown", entries.KeyDown);
+    visit("KeyUp", entries.KeyUp);
+    visit("HornBlow", entries.HornBlow);
+    visit("DoorOpen", entries.DoorOpen);
+    visit("DoorClose", entries.DoorClose);
+    visit("SetSignal", entries.SetSignal);
+    visit("SetBeaconData", entries.SetBeaconData);
+}

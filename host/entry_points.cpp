@@ -1,30 +1,10 @@
 #include "entry_points.h"
 
-#include <utility>
-
-std::vector<std::string> MissingEntryPoints(const PluginEntries& c) {
-    const std::pair<const char*, bool> procs[] = {
-        {"Load", c.Load != nullptr},
-        {"Dispose", c.Dispose != nullptr},
-        {"GetPluginVersion", c.GetPluginVersion != nullptr},
-        {"SetVehicleSpec", c.SetVehicleSpec != nullptr},
-        {"Initialize", c.Initialize != nullptr},
-        {"Elapse", c.Elapse != nullptr},
-        {"SetPower", c.SetPower != nullptr},
-        {"SetBrake", c.SetBrake != nullptr},
-        {"SetReverser", c.SetReverser != nullptr},
-        {"KeyDown", c.KeyDown != nullptr},
-        {"KeyUp", c.KeyUp != nullptr},
-        {"HornBlow", c.HornBlow != nullptr},
-        {"DoorOpen", c.DoorOpen != nullptr},
-        {"DoorClose", c.DoorClose != nullptr},
-        {"SetSignal", c.SetSignal != nullptr},
-        {"SetBeaconData", c.SetBeaconData != nullptr},
-    };
+std::vector<std::string> MissingEntryPoints(const PluginEntries& calls) {
     std::vector<std::string> missing;
-    for (const auto& [name, bound] : procs) {
-        if (!bound) missing.emplace_back(name);
-    }
+    ForEachPluginEntry(calls, [&missing](const char* name, const auto& proc) {
+        if (proc == nullptr) missing.emplace_back(name);
+    });
     return missing;
 }
 
