@@ -8,9 +8,10 @@ HostException caught;
 namespace {
 
 constexpr DWORD PluginExceptionCode = 0xE0504C47;
-PVOID handler = nullptr;
+bool armed = false;
 
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
+    if (!armed) return EXCEPTION_CONTINUE_SEARCH;
     const EXCEPTION_RECORD* record = info->ExceptionRecord;
     // GCC's own codes belong to C++ catch blocks further up.
     if (record->ExceptionCode == 0x20474343 || record->ExceptionCode == 0x21474343) return EXCEPTION_CONTINUE_SEARCH;
@@ -26,13 +27,15 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
 
 }  // namespace
 
+// The handler is added once and stays, switched by `armed`: a handler that was left by a jump
+// never finishes its call, so Wine never completes its removal and goes on calling it, with a
+// jump buffer long gone.
 void Arm() {
-    if (handler == nullptr) handler = AddVectoredExceptionHandler(1, OnException);
+    static const PVOID handler = AddVectoredExceptionHandler(1, OnException);
+    (void)handler;
+    armed = true;
 }
 
-void Disarm() {
-    if (handler != nullptr) RemoveVectoredExceptionHandler(handler);
-    handler = nullptr;
-}
+void Disarm() { armed = false; }
 
 }  // namespace host_exception_detail

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -46,16 +47,45 @@ bool PathExists(const std::filesystem::path& path) {
     }
 }
 
+// The reading of the list, held here rather than on the stack: a module's Load may fail with a
+// structured exception that the host catches without running our clean-ups, and what that
+// reading left open (the list file, its buffer) is then closed by the next Load, by Dispose or
+// when the library leaves the process.
+struct ListReading {
+    std::optional<LineReader<wchar_t>> list;
+    std::wstring line;
+    std::filesystem::path path;
+};
+
+ListReading& CurrentListReading() {
+    static ListReading reading;
+    return reading;
+}
+
+void CloseListReading() {
+    ListReading& reading = CurrentListReading();
+    reading.list.reset();
+    reading.line = std::wstring();
+    reading.path = std::filesystem::path();
+}
+
+// Closes the reading when LoadDetailModules returns or a C++ exception leaves it.
+struct ListReadingCloser {
+    ~ListReadingCloser() { CloseListReading(); }
+};
+
 }  // namespace
 
 void LoadDetailModules() {
     std::vector<DetailModule>& modules = DetailModules();
-    LineReader<wchar_t> list(pluginFolder / L"detailmodulesx64.txt", Comments::Keep);  // no list: no lines
-    std::wstring line;
-    while (list.Next(line)) {
-        const std::filesystem::path path = JoinPath(pluginFolder, line);
-        if (!PathExists(path)) continue;
-        const HMODULE library = LoadLibraryW(path.c_str());
+    ListReading& reading = CurrentListReading();
+    CloseListReading();  // what an abandoned Load left open
+    const ListReadingCloser closer;
+    reading.list.emplace(pluginFolder / L"detailmodulesx64.txt", Comments::Keep);  // no list: no lines
+    while (reading.list->Next(reading.line)) {
+        reading.path = JoinPath(pluginFolder, reading.line);
+        if (!PathExists(reading.path)) continue;
+        const HMODULE library = LoadLibraryW(reading.path.c_str());
         if (library == nullptr) continue;
         if (library == OwnInstance()) {
             // This plug-in itself, in whatever spelling: its Load would call itself.
@@ -80,5 +110,6 @@ void CheckModuleVersions() {
 }
 
 void UnloadDetailModules() {
+    CloseListReading();
     DisposeModules(DetailModules(), [](void* library) { FreeLibrary(static_cast<HMODULE>(library)); });
 }

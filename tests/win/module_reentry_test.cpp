@@ -15,12 +15,21 @@
 #include "module_log.h"
 #include "plugin_folder.h"
 #include "plugin_library.h"
+#include "unwinding_call.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
 bool IsLoaded(const std::filesystem::path& library) { return GetModuleHandleW(library.c_str()) != nullptr; }
+
+// True when no handle on the file is left open: an exclusive open succeeds.
+bool IsClosed(const std::filesystem::path& file) {
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
 
 std::string Utf8(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -197,10 +206,32 @@ TEST(ModuleReentry, AModuleWhoseLoadFailsIsDisposedAndReleasedByDispose) {
     h.plugin.Dispose();
     EXPECT_EQ(CallTexts(), (Texts{"A.dll Dispose", "A.dll detach", "R.dll Dispose", "R.dll detach"}));
     EXPECT_FALSE(IsLoaded(a) || IsLoaded(r));
+    // The list that the failed Load was reading is closed too, so an editor can replace it.
+    EXPECT_TRUE(IsClosed(h.folder.path / L"detailmodulesx64.txt"));
 
     // The failed Load was never unwound: the next one works all the same.
     EXPECT_FALSE(h.Load("B.dll").raised);
     EXPECT_EQ(CallTexts("Load"), Texts{"B.dll Load"});
+}
+
+// The same under a host that unwinds our frames as it catches the error.
+TEST(ModuleReentry, AFailedLoadThatTheHostUnwindsIsReleasedByDisposeAndLoadWorksAgain) {
+    Host h;
+    const std::filesystem::path r = h.Module(L"R.dll", L"recording_module_fails_load.dll");
+    const std::filesystem::path list = h.folder.Write(L"detailmodulesx64.txt", "R.dll");
+    std::uint32_t code = 0;
+    EXPECT_TRUE(CallUnwinding(h.plugin.Load, code));
+    EXPECT_EQ(code, 0xE0504C47u);
+
+    ResetModuleLog();
+    EXPECT_FALSE(CallUnwinding(h.plugin.Dispose, code));
+    EXPECT_EQ(CallTexts(), (Texts{"R.dll Dispose", "R.dll detach"}));
+    EXPECT_FALSE(IsLoaded(r));
+    EXPECT_TRUE(IsClosed(list));
+
+    h.Module(L"A.dll");
+    EXPECT_FALSE(h.Load("A.dll").raised);
+    EXPECT_EQ(CallTexts("Load"), Texts{"A.dll Load"});
 }
 
 TEST(ModuleReentry, AReloadWhoseListLostTheChainsModulesOutputsWhatAFreshLibraryDoes) {
