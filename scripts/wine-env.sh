@@ -27,3 +27,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   # Services that wineboot starts inherit our pipes; keep them off the caller's.
   run_wine wineboot -i </dev/null >/dev/null 2>&1 || true
 fi
+# An unhandled exception ends the program at once, with Wine's one-line report, instead of
+# starting Wine's debugger: started on a crash while a process unloads its libraries, the debugger
+# can wait forever, and the test with it.
+if [ ! -f "$WINEPREFIX/no-debugger" ]; then
+  run_wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d none /f \
+    </dev/null >/dev/null 2>&1 && touch "$WINEPREFIX/no-debugger"
+fi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_exception.h"
+#include "import_hook.h"
 #include "plugin_folder.h"
 #include "plugin_library.h"
 
@@ -122,24 +123,47 @@ TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
     m.plugin.Dispose();
 }
 
+// The references Meridash takes on the two audio libraries, counted at its imports: the test never
+// frees them, because Wine's XAudio2 may still run code of its released engine for a moment.
+const wchar_t* const audioLibraries[] = {L"XAudio2_8.dll", L"MFPlat.DLL"};
+int heldReferences[2];
+
+int AudioLibraryIndex(HMODULE library) {
+    for (int i = 0; i < 2; ++i)
+        if (library != nullptr && library == GetModuleHandleW(audioLibraries[i])) return i;
+    return -1;
+}
+
+HMODULE WINAPI CountedLoadLibraryW(LPCWSTR name) {
+    const HMODULE library = LoadLibraryW(name);
+    if (const int i = AudioLibraryIndex(library); i >= 0) ++heldReferences[i];
+    return library;
+}
+
+BOOL WINAPI CountedFreeLibrary(HMODULE library) {
+    if (const int i = AudioLibraryIndex(library); i >= 0) --heldReferences[i];
+    return FreeLibrary(library);
+}
+
 // Runs in a process of its own, in which no Meridash has bound the libraries yet.
 TEST(MeridashAudioLibraries, LoadsAndDisposesLeaveOneReferenceOfEachLibrary) {
-    const wchar_t* const libraries[] = {L"XAudio2_8.dll", L"MFPlat.DLL"};
-    for (const wchar_t* library : libraries) ASSERT_EQ(GetModuleHandleW(library), nullptr);
+    for (const wchar_t* library : audioLibraries) ASSERT_EQ(GetModuleHandleW(library), nullptr);
     {
         Meridash m;
-        for (int load = 0; load < 3; ++load) {
+        const ImportHook load(m.plugin.module, "kernel32.dll", "LoadLibraryW",
+                              reinterpret_cast<void*>(CountedLoadLibraryW));
+        const ImportHook free(m.plugin.module, "kernel32.dll", "FreeLibrary",
+                              reinterpret_cast<void*>(CountedFreeLibrary));
+        ASSERT_TRUE(load && free);
+        for (int cycle = 0; cycle < 3; ++cycle) {
             m.plugin.Load();
             m.Frames(2);
             m.plugin.Dispose();
+            for (int i = 0; i < 2; ++i) EXPECT_EQ(heldReferences[i], 1) << "cycle " << cycle << ", library " << i;
         }
     }
-    // Meridash is gone; each library stays loaded by the one reference it took for the process.
-    for (const wchar_t* library : libraries) {
-        int references = 0;
-        for (HMODULE h; references <= 3 && (h = GetModuleHandleW(library)) != nullptr; ++references) FreeLibrary(h);
-        EXPECT_EQ(references, 1) << static_cast<const void*>(library);
-    }
+    // Meridash is gone; the libraries stay loaded by the reference it took for the process.
+    for (const wchar_t* library : audioLibraries) EXPECT_NE(GetModuleHandleW(library), nullptr);
 }
 
 TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngine) {
