@@ -59,7 +59,9 @@ void ApplyBrakeMode(ControlsState& controls, const VehicleState& state, std::int
         if (state.motorCurrent < 0) BuildUp(controls, state, step);
     } else {
         if (controls.releasePhase) WatchRelease(controls, state, frameDelta);
-        if (controls.brakeSupplement > 0) controls.brakeSupplement -= step * decayRate;
+        // A backward jump of the host's clock gives a negative step, which would raise the
+        // supplement by a tenth of the jump and hold the brake-cylinder display up for as long.
+        if (controls.brakeSupplement > 0 && step > 0) controls.brakeSupplement -= step * decayRate;
     }
     if (controls.brakeSupplement < 0) controls.brakeSupplement = 0;
     controls.prevBrakeCylinderPressure = state.brakeCylinderPressure;

@@ -83,6 +83,16 @@ TEST(BrakeMode, SupplementBuildsUpUnderElectricBrakingToTheLimitAndDecaysWhenOff
     }
 }
 
+TEST(BrakeMode, AClockThatJumpsBackDoesNotRaiseTheDecayingSupplement) {
+    ControlsState controls;
+    controls.brakeSupplement = 24;
+    controls.prevBrakeCylinderPressure = 300;
+    Frame(controls, 300, 0, -600000);  // ten minutes back
+    EXPECT_FLOAT_EQ(controls.brakeSupplement, 24);
+    Frame(controls, 300, 0, 50);
+    EXPECT_FLOAT_EQ(controls.brakeSupplement, 19);
+}
+
 TEST(BrakeMode, ARiseOfTheCylinderPressureIsTakenOffTheSupplement) {
     ControlsState controls;
     controls.key9Switch = true;
