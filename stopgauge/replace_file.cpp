@@ -98,6 +98,7 @@ bool ReplaceFileContent(const std::filesystem::path& target, std::string_view co
     // the new file the old one's (or none, for a new name) before it takes the name.
     bool renamed = false;
     bool written = false;
+    bool onlyCopy = false;
     if (SetFileAttributesW(temporary->c_str(), exists ? KeptAttributes(attributes) : FILE_ATTRIBUTE_NORMAL)) {
         if (exists) {
             DWORD refusal = DeleteRefusal(target);
@@ -107,6 +108,11 @@ bool ReplaceFileContent(const std::filesystem::path& target, std::string_view co
                                        nullptr, nullptr);
                 if (!renamed) refusal = GetLastError();
             }
+            if (refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT || refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+                // The old file has already left its name; the new one holds all of its points.
+                renamed = MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+                onlyCopy = !renamed;
+            }
             written = renamed || (HeldOpenElsewhere(refusal) && WriteInPlace(target, content));
         } else {
             // Without replacing: a file that appeared since the test above is not ours.
@@ -115,6 +121,7 @@ bool ReplaceFileContent(const std::filesystem::path& target, std::string_view co
         }
     }
     // Removed last: during an in-place write it is the one whole copy of the new content on disk.
-    if (!renamed) DeleteFileW(temporary->c_str());
+    // Kept when the old file is gone from its name and the new one could not take it.
+    if (!renamed && !onlyCopy) DeleteFileW(temporary->c_str());
     return written;
 }

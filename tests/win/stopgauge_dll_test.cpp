@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host_exception.h"
+#include "import_hook.h"
 #include "plugin_folder.h"
 #include "plugin_library.h"
 
@@ -295,6 +296,51 @@ TEST(StopgaugeDll, TheErrorFileIsWrittenWheneverItsSharingAndAttributesAllowIt) 
                   (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvErrPattern.csv.bak",
                                              L"AtsKvErrPattern.csv.tmp", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can be removed
+    }
+}
+
+// Windows' ReplaceFileW without a backup name, when it cannot rename the new file: the old file is
+// already gone from its name and the new one keeps its own (Wine never gets this far).
+BOOL WINAPI ReplaceLeavingNoFile(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    DeleteFileW(replaced);
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return FALSE;
+}
+
+BOOL WINAPI MoveRefused(LPCWSTR, LPCWSTR, DWORD) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+}
+
+// A replacement that removed the old file without renaming the new one: the new content, which
+// holds every old point too, takes the name; if it cannot, it is the one copy and stays on disk.
+TEST(StopgaugeDll, AReplacementThatRemovedTheOldFileLosesNoPoint) {
+    const std::string saved = Header + "40,1\r\n80,10\r\n";
+    for (const bool moveRefused : {false, true}) {
+        SCOPED_TRACE(moveRefused ? "the new file cannot be moved either" : "the new file can be moved");
+        TempPluginFolder folder;
+        folder.Write(L"AtsKvPattern.csv", Pattern);
+        folder.Write(L"AtsKvErrPattern.csv", "h\n40,1\n");
+        {
+            LoadedStopgauge plugin(folder);
+            plugin.Start();
+            plugin.MeasuredStop(80, 1000, 1310);
+            const ImportHook replace(plugin.dll.module, "kernel32.dll", "ReplaceFileW",
+                                     reinterpret_cast<void*>(ReplaceLeavingNoFile));
+            std::optional<ImportHook> move;
+            if (moveRefused) move.emplace(plugin.dll.module, "kernel32.dll", "MoveFileExW", reinterpret_cast<void*>(MoveRefused));
+            ASSERT_TRUE(replace && (!move || *move));
+            plugin.dll.Dispose();
+        }
+        std::vector<std::wstring> entries = FolderEntries(folder);
+        if (moveRefused) {
+            ASSERT_EQ(entries.size(), 3u);
+            EXPECT_EQ(entries[0].rfind(L"AtsKvErrPattern.csv.stopgauge-", 0), 0u);
+            EXPECT_EQ(folder.Read(entries[0]), saved);
+        } else {
+            EXPECT_EQ(entries, (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
+            EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), saved);
+        }
     }
 }
 
