@@ -1,5 +1,6 @@
 #include "brake_mode.h"
 
+#include "run_time.h"
 #include "wrapping_int.h"
 
 namespace {
@@ -32,8 +33,8 @@ void WatchRelease(ControlsState& controls, const VehicleState& state, std::int32
     const float sum = pressure + controls.brakeSupplement;
     const float prevSum = controls.prevBrakeCylinderPressure + controls.prevBrakeSupplement;
     if (!controls.awaitingPressureFall) {
-        if (sum >= prevSum) controls.steadyPressureTime = WrappingAdd(controls.steadyPressureTime, frameDelta);
-        if (sum > prevSum) controls.risingPressureTime = WrappingAdd(controls.risingPressureTime, frameDelta);
+        if (sum >= prevSum) controls.steadyPressureTime = LengthenRun(controls.steadyPressureTime, frameDelta);
+        if (sum > prevSum) controls.risingPressureTime = LengthenRun(controls.risingPressureTime, frameDelta);
     }
     // The times count from the frame after the first fall.
     if (controls.prevBrakeCylinderPressure > pressure) controls.awaitingPressureFall = false;

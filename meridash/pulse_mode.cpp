@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wrapping_int.h"
+#include "run_time.h"
 
 namespace {
 
@@ -65,11 +65,11 @@ void UpdatePulseMode(TractionState& t, const CabInputs& in) {
     const float motorCurrent = in.vehicle.motorCurrent;
     if (motorCurrent > 0.0f) {
         t.brakingTime = 0;
-        t.poweringTime = WrappingAdd(t.poweringTime, in.frameDelta);
+        t.poweringTime = LengthenRun(t.poweringTime, in.frameDelta);
         ApplyPoweringRules(t, in);
     } else if (motorCurrent < 0.0f) {
         t.poweringTime = 0;
-        t.brakingTime = WrappingAdd(t.brakingTime, in.frameDelta);
+        t.brakingTime = LengthenRun(t.brakingTime, in.frameDelta);
         ApplyBrakingRules(t, in);
     } else {
         t.pulseMode = 100;

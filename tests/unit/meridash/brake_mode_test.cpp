@@ -161,6 +161,20 @@ TEST(BrakeMode, ReleasePhaseWaitsForAFallAndIsReArmedWhenSwitchedOnAgain) {
     EXPECT_EQ(controls.risingPressureTime, 0);
 }
 
+TEST(BrakeMode, AClockThatJumpsBackRestartsTheReleaseTimes) {
+    ControlsState controls = AfterFirstFrame();
+    controls.releasePhase = true;
+    controls.awaitingPressureFall = false;
+    controls.prevBrakeCylinderPressure = 280;
+    Frame(controls, 280, 0, 50);
+    Frame(controls, 280, 0, -600000);  // ten minutes back
+    EXPECT_EQ(controls.steadyPressureTime, 0);
+    for (int i = 0; i < 2; ++i) Frame(controls, 280, 0, 50);
+    EXPECT_EQ(Take(controls, 228), SoundUnchanged);
+    Frame(controls, 280, 0, 50);  // 150 since the jump
+    EXPECT_EQ(Take(controls, 228), SoundStop);
+}
+
 TEST(BrakeMode, ReleaseTimesWrapInsteadOfOverflowing) {
     ControlsState controls;
     controls.releasePhase = true;

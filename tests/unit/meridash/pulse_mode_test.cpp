@@ -112,7 +112,9 @@ TEST(PulseMode, RunTimesCountTheirDirectionWhileTheModeCarriesOver) {
         float motorCurrent;
         int frameDelta, poweringTime, brakingTime, mode;
     } steps[] = {{100, 30, 30, 0, 7}, {100, 40, 70, 0, 7}, {-100, 20, 0, 20, 107},
-                 {-100, 20, 0, 40, 107}, {0, 50, 0, 0, 100}, {100, -10, -10, 0, 7}};
+                 {-100, 20, 0, 40, 107}, {0, 50, 0, 0, 100}, {100, 30, 30, 0, 7},
+                 // the host's clock jumped back: the run starts again
+                 {100, -600000, 0, 0, 7}, {100, 20, 20, 0, 7}, {-100, 20, 0, 20, 107}, {-100, -10, 0, 0, 107}};
     for (const Step& s : steps) {
         CabInputs in = Frame(20, s.motorCurrent, 4, 3);
         in.frameDelta = s.frameDelta;
