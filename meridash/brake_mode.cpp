@@ -1,6 +1,6 @@
 #include "brake_mode.h"
 
-#include "run_time.h"
+#include "clock_times.h"
 #include "wrapping_int.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "clock_times.h"
 #include "curve.h"
 #include "float_to_int.h"
 #include "notch_curves.h"
@@ -68,8 +69,8 @@ void UpdateJitteredSpeed(DisplayState& d, const TractionState& t, const CabInput
 }
 
 std::int32_t BlinkValue(DisplayState& d, std::int32_t slot3, std::int32_t frameDelta) {
-    // A backward jump of the host's clock would otherwise hold the slot at 1 for its length.
-    if (d.blinkTimer < 0) d.blinkTimer = 0;
+    // Left negative, the timer would hold the slot at 1 for the length of the jump.
+    ClearNegativeTimer(d.blinkTimer);
     if (slot3 == 0) {
         d.blinkTimer = 0;
         return 0;

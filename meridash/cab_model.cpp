@@ -1,6 +1,7 @@
 #include "cab_model.h"
 
 #include "cab_display.h"
+#include "clock_times.h"
 #include "pulse_mode.h"
 #include "traction.h"
 

@@ -23,11 +23,7 @@ std::vector<DetailModule>& DetailModules() {
     return modules;
 }
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
-
 namespace {
-
-HMODULE OwnInstance() { return reinterpret_cast<HMODULE>(&__ImageBase); }
 
 // Asks the platform itself: std::filesystem on this runtime folds every failure into errno 2,
 // which would hide the errors that must reach the host.
@@ -87,7 +83,7 @@ void LoadDetailModules() {
         if (!PathExists(reading.path)) continue;
         const HMODULE library = LoadLibraryW(reading.path.c_str());
         if (library == nullptr) continue;
-        if (library == OwnInstance()) {
+        if (library == OwnModule()) {
             // This plug-in itself, in whatever spelling: its Load would call itself.
             FreeLibrary(library);
             continue;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+#include "module_file.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool OwnCodeHolds(std::uintptr_t address) {
     ULONG_PTR stackLow = 0;
     ULONG_PTR stackHigh = 0;
     GetCurrentThreadStackLimits(&stackLow, &stackHigh);
-    const DWORD64 ownImage = reinterpret_cast<DWORD64>(&__ImageBase);
+    const DWORD64 ownImage = reinterpret_cast<DWORD64>(OwnModule());
     while (context.Rip != 0 && context.Rsp >= stackLow && context.Rsp < stackHigh) {
         DWORD64 image = 0;
         RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &image, nullptr);

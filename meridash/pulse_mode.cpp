@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run_time.h"
+#include "clock_times.h"
 
 namespace {
 

@@ -31,10 +31,5 @@ void UpdateLineVoltage(TractionState& t, const CabInputs& in);
 // The timer250 update after the display's part: a new random value, timer wrap.
 void RenewRandomValue(TractionState& t, std::uint32_t draw);
 
-// A timer that a jump of the host's clock left negative restarts at 0.
-inline void ClearNegativeTimer(std::int32_t& timer) {
-    if (timer < 0) timer = 0;
-}
-
 // The end of the frame.
 void AdvanceTimers(TractionState& t, std::int32_t frameDelta);
