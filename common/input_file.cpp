@@ -1,10 +1,40 @@
 #include "input_file.h"
 
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace {
+
+constexpr std::uint64_t NoFailure = std::numeric_limits<std::uint64_t>::max();
+std::atomic<std::uint64_t> readFailureOffset{NoFailure};
+
+}  // namespace
+
+void SetReadFailureOffset(std::optional<std::uint64_t> offset) {
+    readFailureOffset.store(offset.value_or(NoFailure), std::memory_order_relaxed);
+}
+
+std::size_t InputFile::Read(char* to, std::size_t size) {
+    if (!IsOpen() || failed) return 0;
+    const std::uint64_t failureAt = readFailureOffset.load(std::memory_order_relaxed);
+    if (position >= failureAt) {
+        failed = true;
+        return 0;
+    }
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, failureAt - position));
+    const std::optional<std::size_t> got = ReadFromSystem(to, size);
+    if (!got) {
+        failed = true;
+        return 0;
+    }
+    position += *got;
+    return *got;
+}
+
 #ifdef _WIN32
 
 #include <windows.h>
-
-#include <limits>
 
 InputFile::InputFile(const std::filesystem::path& path)
     : handle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -22,11 +52,10 @@ InputFile::~InputFile() {
 
 bool InputFile::IsOpen() const { return handle != INVALID_HANDLE_VALUE; }
 
-std::size_t InputFile::Read(char* to, std::size_t size) {
-    if (!IsOpen()) return 0;
+std::optional<std::size_t> InputFile::ReadFromSystem(char* to, std::size_t size) {
     const DWORD ask = size < std::numeric_limits<DWORD>::max() ? static_cast<DWORD>(size) : std::numeric_limits<DWORD>::max();
     DWORD got = 0;
-    if (!ReadFile(handle, to, ask, &got, nullptr)) return 0;
+    if (!ReadFile(handle, to, ask, &got, nullptr)) return std::nullopt;
     return got;
 }
 
@@ -53,12 +82,11 @@ InputFile::~InputFile() {
 
 bool InputFile::IsOpen() const { return descriptor >= 0; }
 
-std::size_t InputFile::Read(char* to, std::size_t size) {
-    if (!IsOpen()) return 0;
+std::optional<std::size_t> InputFile::ReadFromSystem(char* to, std::size_t size) {
     for (;;) {
         const ssize_t got = read(descriptor, to, size);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) return 0;
+        if (errno != EINTR) return std::nullopt;
     }
 }
 

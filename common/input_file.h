@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 class InputFile {
 public:
@@ -16,13 +18,24 @@ public:
     // False when the file is missing, unreadable, a folder or no ordinary file.
     bool IsOpen() const;
 
-    // Up to `size` bytes into `to`; 0 at the end of the file or on a read error.
+    // Up to `size` bytes into `to`; 0 at the end of the file, and 0 from the first failed read on.
     std::size_t Read(char* to, std::size_t size);
+    // True once a read has failed: the bytes read so far are not the whole file.
+    bool Failed() const { return failed; }
 
 private:
+    // One read of the system's; nothing on a read error.
+    std::optional<std::size_t> ReadFromSystem(char* to, std::size_t size);
+
 #ifdef _WIN32
     void* handle;
 #else
     int descriptor;
 #endif
+    std::uint64_t position = 0;
+    bool failed = false;
 };
+
+// Test seam: while set, every file reads as one whose disk fails `offset` bytes in. A read stops
+// there, and the next one fails. Nothing, the default, reads what the system gives.
+void SetReadFailureOffset(std::optional<std::uint64_t> offset);

@@ -3,7 +3,8 @@
 //
 // The text-mode rules of every reader: a line ends at LF, and a CR right before the LF is no
 // part of it (a CR elsewhere stays); a byte 0x1A ends the text; the rest after the last LF is one
-// more line, an empty one included, as a getline loop reads it.
+// more line, an empty one included, as a getline loop reads it. A failed read ends the text too;
+// Failed() tells it from the end of the file.
 // - LineReader<wchar_t>, Meridash's files: UTF-8. A byte-order mark at the very start is
 //   dropped; an invalid sequence ends the reading, and the line keeps the characters in front of
 //   it. Four-byte sequences decode (as surrogate pairs where wchar_t has 16 bits).
@@ -37,6 +38,9 @@ public:
     bool Next(std::basic_string<Ch>& line);
     // Reads past the next line without keeping any of it.
     bool Skip();
+    // True once a read of the file has failed. The lines end there as at the end of the file, so
+    // they are not the whole file, and the last one may be cut short.
+    bool Failed() const { return file.Failed(); }
 
 private:
     template <bool Keep>

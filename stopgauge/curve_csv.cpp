@@ -18,7 +18,8 @@ bool ReadCurveColumn(const std::filesystem::path& path, Curve<double>& curve, st
     csv.Skip();  // the header
     std::string line;
     std::vector<std::string_view> fields;
-    while (csv.Next(line)) {
+    // A read that fails cuts its line short: the lines before it are the last whole ones.
+    while (csv.Next(line) && !csv.Failed()) {
         if (line.empty()) continue;
         SplitComma(line, fields, FieldsThrough(column));
         const std::string_view valueField = CheckedAt(fields, column);
@@ -33,7 +34,7 @@ bool ReadCurveColumn(const std::filesystem::path& path, Curve<double>& curve, st
         SortCurve(curve);
         curve.shrink_to_fit();
     }
-    return true;
+    return !csv.Failed();
 }
 
 }  // namespace stopgauge

@@ -13,7 +13,8 @@ void LoadTables(StopgaugeState& state, const std::filesystem::path& folder) {
         state.errFileComplete = true;
     } else {
         // Only a file that is not there holds no points. One that is there but cannot be read
-        // (locked by another program, a folder) or whose existence is unknown may hold some.
+        // (locked by another program, a folder, a read that failed) or whose existence is
+        // unknown may hold some.
         std::error_code ec;
         state.errFileComplete = !std::filesystem::exists(errorFile, ec) && !ec;
     }

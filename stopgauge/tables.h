@@ -13,8 +13,8 @@ inline constexpr const wchar_t* BrakePatternFileName = L"AtsKvPattern.csv";
 inline constexpr const wchar_t* ErrorFileName = L"AtsKvErrPattern.csv";
 
 // Reads both tables from `folder`, the brake pattern first. When the error file was not read to
-// its end (a reader error, or a file that is there but cannot be opened), the state remembers
-// that it must not be rewritten.
+// its end (a reader error, a read that failed, or a file that is there but cannot be opened), the
+// state remembers that it must not be rewritten.
 void LoadTables(StopgaugeState& state, const std::filesystem::path& folder);
 
 // Dispose's part before the file is replaced: false when nothing is to be written (no point, or

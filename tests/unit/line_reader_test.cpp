@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #endif
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fixture_folder.h"
 #include "line_reader.h"
+#include "read_failure.h"
 
 namespace {
 
@@ -125,6 +128,40 @@ TEST(LineReader, SkipPassesOverALineWithoutKeepingIt) {
     EXPECT_EQ(line, "1,2");
     EXPECT_TRUE(reader.Skip());
     EXPECT_FALSE(reader.Skip());
+}
+
+// A failed read ends the lines as the end of the file does, the line it cuts included, and only
+// Failed() tells the two apart.
+TEST(LineReader, AFailedReadEndsTheLinesAndIsReported) {
+    const std::string bytes = "h\nab\ncdef\n";
+    struct Case {
+        std::optional<std::uint64_t> failAt;
+        Narrow lines;
+    };
+    const Case cases[] = {
+        {std::nullopt, {"h", "ab", "cdef", ""}},
+        {0, {""}},
+        {5, {"h", "ab", ""}},  // at a line's start
+        {7, {"h", "ab", "cd"}},
+    };
+    for (const std::size_t size : BufferSizes) {
+        for (const Case& c : cases) {
+            FixtureFolder folder;
+            const auto file = folder.Write("f.txt", bytes);
+            std::optional<ReadFailure> failure;
+            if (c.failAt) failure.emplace(*c.failAt);
+            const std::string trace = std::to_string(c.failAt.value_or(99)) + " / " + std::to_string(size);
+            LineReader<char> narrow(file, Comments::Keep, size);
+            Narrow lines;
+            for (std::string line; narrow.Next(line);) lines.push_back(line);
+            EXPECT_EQ(lines, c.lines) << trace;
+            EXPECT_EQ(narrow.Failed(), c.failAt.has_value()) << trace;
+            // Meridash's text ends at the failure in the same place.
+            Wide wide;
+            for (const std::string& line : c.lines) wide.push_back(std::wstring(line.begin(), line.end()));
+            EXPECT_EQ(ReadAll<wchar_t>(file, Comments::Keep, size), wide) << trace;
+        }
+    }
 }
 
 // A pipe that no one writes to, held open for the test.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fixture_folder.h"
+#include "read_failure.h"
 
 namespace {
 
@@ -142,6 +143,21 @@ TEST(ReadCurveColumn, NothingToReadGivesAnEmptyTable) {
         ReadCurveColumn(file, curve, 1);
         EXPECT_TRUE(curve.empty()) << file;
     }
+}
+
+// The line that a failed read cuts would give a wrong point ("40,8" of "40,81"): only the lines
+// read whole before the failure count, and the result says the file was not read to its end.
+TEST(ReadCurveColumn, AFailedReadKeepsTheWholeLinesBeforeItAndIsNoEnd) {
+    FixtureFolder folder;
+    const auto file = folder.Write("t.csv", "h\n80,300\n40,81\n");
+    Curve<double> curve;
+    EXPECT_TRUE(ReadCurveColumn(file, curve, 1));
+    EXPECT_EQ(curve.size(), 2u);
+    const ReadFailure failure(13);  // after "40,8"
+    EXPECT_FALSE(ReadCurveColumn(file, curve, 1));
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(curve[0].speed, 80.0f);
+    EXPECT_EQ(curve[0].value, 300.0);
 }
 
 TEST(ReadCurveColumn, ATooShortLineKeepsTheEarlierPointsInFileOrder) {

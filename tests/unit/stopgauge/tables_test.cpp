@@ -8,6 +8,7 @@
 #include "error_file.h"
 #include "measurement.h"
 #include "fixture_folder.h"
+#include "read_failure.h"
 
 namespace {
 
@@ -90,6 +91,28 @@ TEST(Tables, AnIncompleteLoadBlocksTheRewrite) {
         EXPECT_TRUE(PrepareErrorFile(state, content));
         EXPECT_EQ(content, Header + "40,1\r\n");
     }
+}
+
+// A disk that fails 128 KB into a file of 20,000 points: a rewrite would keep only the points
+// before the failure.
+TEST(Tables, AnErrorFileWhoseReadFailsBlocksTheRewrite) {
+    FixtureFolder folder;
+    std::string errors = "h\n";
+    for (int i = 0; i < 20000; ++i) errors += std::to_string(i % 120) + ",0." + std::to_string(i) + "\n";
+    folder.Write(ErrorFileName, errors);
+    StopgaugeState state;
+    {
+        const ReadFailure failure(128 * 1024);
+        LoadTables(state, folder.path);
+    }
+    EXPECT_GT(state.errPattern.size(), 0u);
+    EXPECT_LT(state.errPattern.size(), 20000u);
+    RecordStop(state, 30, 10);
+    std::string content;
+    EXPECT_FALSE(PrepareErrorFile(state, content));
+    LoadTables(state, folder.path);  // read whole now
+    EXPECT_EQ(state.errPattern.size(), 20000u);
+    EXPECT_TRUE(PrepareErrorFile(state, content));
 }
 
 TEST(Tables, AnErrorFileThatIsThereButUnreadableBlocksTheRewrite) {
