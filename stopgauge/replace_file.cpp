@@ -4,10 +4,31 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Owns a handle from CreateFileW.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+    // Closes it now: false when closing fails, the last chance for a write error to show.
+    bool Close() {
+        const bool closed = !IsOpen() || CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
 
 // Writes all of `content` at the handle's position; false on the first failed write.
 bool WriteAll(HANDLE file, std::string_view content) {
@@ -20,60 +41,88 @@ bool WriteAll(HANDLE file, std::string_view content) {
     return true;
 }
 
-// A new hidden file beside `target` holding `content`, flushed to disk. Its name carries the
-// process id and a per-process attempt number, and it is created only if no file has that name,
-// so no file of the user's is ever opened: a name that is taken moves on to the next number.
-std::optional<std::filesystem::path> WriteTemporary(const std::filesystem::path& target, std::string_view content) {
-    static unsigned attempt = 0;
-    for (int tries = 0; tries < 100; ++tries) {
-        std::filesystem::path temporary = target;
-        temporary += L".stopgauge-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt++) + L".tmp";
-        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-            return std::nullopt;
+// A new hidden file beside `file` holding `content`, flushed to disk, and removed again when the
+// owner goes unless it has taken another name. Its name carries the process id and a
+// per-process attempt number, and it is created only if no file has that name, so no file of
+// the user's is ever opened: a name that is taken moves on to the next number.
+class TemporaryFile {
+public:
+    TemporaryFile(const std::filesystem::path& file, std::string_view content) {
+        static unsigned attempt = 0;
+        for (int tries = 0; tries < 100; ++tries) {
+            std::filesystem::path name = file;
+            name += L".stopgauge-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt++) + L".tmp";
+            FileHandle handle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+            if (!handle.IsOpen()) {
+                if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) continue;
+                return;
+            }
+            path_ = name;  // ours from here on, whatever happens to its content
+            written_ = WriteAll(handle.Get(), content) && FlushFileBuffers(handle.Get()) && handle.Close();
+            return;
         }
-        const bool ok = WriteAll(file, content) && FlushFileBuffers(file);
-        if (CloseHandle(file) && ok) return temporary;
-        DeleteFileW(temporary.c_str());
-        return std::nullopt;
     }
-    return std::nullopt;
+    ~TemporaryFile() {
+        if (!path_.empty()) DeleteFileW(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False when it could not be made or not all of the content reached the disk.
+    bool IsWritten() const { return written_; }
+    const std::filesystem::path& Path() const { return path_; }
+    // It has taken another name: nothing of ours is left to remove.
+    void Renamed() { path_.clear(); }
+
+private:
+    std::filesystem::path path_;
+    bool written_ = false;
+};
+
+// The file that `target` names once symbolic links are followed, or `target` when it cannot be
+// opened (it is not there, it is a folder). Replacing that file leaves the link, and the file it
+// leads to gets the content.
+std::filesystem::path FileBehind(const std::filesystem::path& target) {
+    const FileHandle file(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) return target;
+    const DWORD length = GetFinalPathNameByHandleW(file.Get(), nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return target;
+    std::vector<wchar_t> name(length);
+    const DWORD written = GetFinalPathNameByHandleW(file.Get(), name.data(), length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (written == 0 || written >= length) return target;
+    return std::filesystem::path(name.data(), name.data() + written);
 }
 
-// The errors of a rename refused because another program holds the target open without sharing
-// delete access (Windows reports the last one from ReplaceFileW, Wine a sharing violation).
-bool HeldOpenElsewhere(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+// The errors of a rename or an open for deleting refused because another program holds the file
+// open without sharing delete access.
+bool HeldOpenElsewhere(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED; }
+
+// Whether another program holds the file open without sharing delete access, so that no rename
+// can replace it. Found out before any temporary file is made.
+bool HeldWithoutDeleteSharing(const std::filesystem::path& file) {
+    const FileHandle handle(CreateFileW(file.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !handle.IsOpen() && HeldOpenElsewhere(GetLastError());
 }
 
-// ERROR_SUCCESS when the file can be opened for deleting, else why not. Wine's ReplaceFileW
-// leaves a temporary file of its own beside a target held open without delete sharing, so that
-// case is found out before it is called.
-DWORD DeleteRefusal(const std::filesystem::path& target) {
-    const HANDLE file = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
-    CloseHandle(file);
-    return ERROR_SUCCESS;
-}
-
-// Overwrites the existing file itself, for a file that another program holds open sharing write
-// access but not delete. A file that grows is first extended to its new size, so a full disk
-// fails before any byte changes; one that shrinks is cut only after all of the new content is in.
-bool WriteInPlace(const std::filesystem::path& target, std::string_view content) {
-    const HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+// Overwrites the existing file itself. A file that grows is first extended to its new size, so a
+// full disk fails before any byte changes; one that shrinks is cut only after all of the new
+// content is in.
+bool WriteInPlace(const std::filesystem::path& file, std::string_view content) {
+    FileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.IsOpen()) return false;
     LARGE_INTEGER size{}, newSize{}, start{};
     newSize.QuadPart = static_cast<LONGLONG>(content.size());
-    bool ok = GetFileSizeEx(file, &size);
-    if (ok && size.QuadPart < newSize.QuadPart) {
-        ok = SetFilePointerEx(file, newSize, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    if (!GetFileSizeEx(handle.Get(), &size)) return false;
+    if (size.QuadPart < newSize.QuadPart &&
+        !(SetFilePointerEx(handle.Get(), newSize, nullptr, FILE_BEGIN) && SetEndOfFile(handle.Get()))) {
+        return false;
     }
-    ok = ok && SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, content) && SetEndOfFile(file) &&
-         FlushFileBuffers(file);
-    return CloseHandle(file) && ok;
+    return SetFilePointerEx(handle.Get(), start, nullptr, FILE_BEGIN) && WriteAll(handle.Get(), content) &&
+           SetEndOfFile(handle.Get()) && FlushFileBuffers(handle.Get()) && handle.Close();
 }
 
 // The attributes that a rewritten file keeps from the old one; read-only files are never
@@ -84,44 +133,36 @@ DWORD KeptAttributes(DWORD attributes) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
+// A file that is not there yet: the temporary file takes the name unless one has appeared since,
+// which is not ours to replace.
+bool WriteNew(const std::filesystem::path& target, std::string_view content) {
+    TemporaryFile temporary(target, content);
+    if (!temporary.IsWritten() || !SetFileAttributesW(temporary.Path().c_str(), FILE_ATTRIBUTE_NORMAL)) return false;
+    if (!MoveFileExW(temporary.Path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+    temporary.Renamed();
+    return true;
+}
+
 }  // namespace
 
 bool ReplaceFileContent(const std::filesystem::path& target, std::string_view content) {
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const std::filesystem::path file = FileBehind(target);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return WriteNew(target, content);
     // Wine's MoveFileExW replaces a read-only file that Windows protects: ask first.
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) return false;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    if (HeldWithoutDeleteSharing(file)) return WriteInPlace(file, content);
 
-    const std::optional<std::filesystem::path> temporary = WriteTemporary(target, content);
-    if (!temporary) return false;
-    // Windows' ReplaceFileW keeps the old file's attributes, Wine's takes the new file's: give
-    // the new file the old one's (or none, for a new name) before it takes the name.
-    bool renamed = false;
-    bool written = false;
-    bool onlyCopy = false;
-    if (SetFileAttributesW(temporary->c_str(), exists ? KeptAttributes(attributes) : FILE_ATTRIBUTE_NORMAL)) {
-        if (exists) {
-            DWORD refusal = DeleteRefusal(target);
-            if (refusal == ERROR_SUCCESS) {
-                // No backup name: it would be a name of the user's, and a backup left behind.
-                renamed = ReplaceFileW(target.c_str(), temporary->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                       nullptr, nullptr);
-                if (!renamed) refusal = GetLastError();
-            }
-            if (refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT || refusal == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-                // The old file has already left its name; the new one holds all of its points.
-                renamed = MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-                onlyCopy = !renamed;
-            }
-            written = renamed || (HeldOpenElsewhere(refusal) && WriteInPlace(target, content));
-        } else {
-            // Without replacing: a file that appeared since the test above is not ours.
-            renamed = MoveFileExW(temporary->c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-            written = renamed;
-        }
+    TemporaryFile temporary(file, content);
+    // A folder that takes no new file may still let its files be written.
+    if (!temporary.IsWritten()) return WriteInPlace(file, content);
+    // A rename keeps the moved file's own attributes: give it the old file's first.
+    if (!SetFileAttributesW(temporary.Path().c_str(), KeptAttributes(attributes))) return false;
+    if (MoveFileExW(temporary.Path().c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        temporary.Renamed();
+        return true;
     }
-    // Removed last: during an in-place write it is the one whole copy of the new content on disk.
-    // Kept when the old file is gone from its name and the new one could not take it.
-    if (!renamed && !onlyCopy) DeleteFileW(temporary->c_str());
-    return written;
+    // Opened by another program since the test above. The temporary file, the one whole copy of
+    // the new content on disk meanwhile, goes once the file is written.
+    return HeldOpenElsewhere(GetLastError()) && WriteInPlace(file, content);
 }

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <string_view>
 
-// Writes `content` to a new hidden temporary file beside `target`, flushes it and lets it take
-// the target's name: ReplaceFileW over an existing target (keeping its attributes), MoveFileExW
-// to a new one. A target that another program holds open sharing write but not delete access
-// cannot be renamed over; it is overwritten in place instead. A read-only target or a folder is
-// left alone. False when nothing was written; the temporary file is gone whatever the outcome,
-// unless a failed replacement already removed the old file: then it keeps the one copy on disk.
+// Writes `content` to a new hidden temporary file beside the file that `target` names, flushes
+// it, gives it the old file's attributes and lets it take the name in one rename, so the name
+// never goes missing: a crash at any moment leaves the old content or the new. Through a
+// symbolic link, the file that the link leads to is the one replaced, beside itself, and the link
+// stays. A target that another program holds open sharing write but not delete access, or in a
+// folder that takes no new file, is overwritten in place instead. A read-only target or a folder
+// is left alone. False when nothing was written; no temporary file stays behind whatever the
+// outcome.
 bool ReplaceFileContent(const std::filesystem::path& target, std::string_view content);

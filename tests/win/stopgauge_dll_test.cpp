@@ -1,10 +1,10 @@
 // The real Stopgauge.dll driven through measured stops: the error file byte for byte after each
 // Dispose, accumulation over load cycles, the old file surviving every failed rewrite, and a
-// file held open by another program still receiving the session's points.
+// file held open by another program still receiving the session's points. How the file takes
+// its new content on disk: error_file_replacement_test.cpp.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,67 +12,9 @@
 
 #include "host_exception.h"
 #include "import_hook.h"
-#include "plugin_folder.h"
-#include "plugin_library.h"
+#include "loaded_stopgauge.h"
 
 namespace {
-
-// "ATS-KV用ブレーキパターン誤差ファイル" in Shift_JIS, then CR LF.
-const std::string Header =
-    "ATS-KV\x97\x70\x83\x75\x83\x8C\x81\x5B\x83\x4C\x83\x70\x83\x5E\x81\x5B\x83\x93\x8C\xEB\x8D\xB7"
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\r\n";
-
-// Shift_JIS header, CR LF: the form an author's editor saves.
-const char* const Pattern = "\x91\xAC\x93\x78,\x92\xE2\x8E\x7E\x8B\x97\x97\xA3\r\n0,0\r\n40,80\r\n80,300\r\n";
-
-// One load of the DLL from the folder: fresh process-wide state each time.
-struct LoadedStopgauge {
-    PluginLibrary dll;
-    std::vector<std::int32_t> panel = std::vector<std::int32_t>(256, 0);
-    std::vector<std::int32_t> sound = std::vector<std::int32_t>(256, 0);
-
-    explicit LoadedStopgauge(const TempPluginFolder& folder) {
-        const std::filesystem::path file = folder.path / L"Stopgauge.dll";
-        if (!std::filesystem::exists(file)) folder.CopyBuilt(L"Stopgauge.dll");
-        EXPECT_TRUE(LoadPluginLibrary(file, dll));
-    }
-    ~LoadedStopgauge() { FreePluginLibrary(dll); }
-
-    Handles Frame(float speed, double location) {
-        VehicleState state{};
-        state.speed = speed;
-        state.location = location;
-        return dll.Elapse(state, panel.data(), sound.data());
-    }
-
-    void Start() {
-        dll.Load();
-        dll.SetVehicleSpec(VehicleSpec{8, {}});
-        dll.Initialize(0);
-        dll.SetPower(0);
-        dll.SetBrake(0);
-        dll.SetReverser(1);
-    }
-
-    // Key B1 at (speed, from), braking frames, the stop at `to`; checks the brake of each frame.
-    void MeasuredStop(float speed, double from, double to) {
-        EXPECT_EQ(Frame(speed, from).brake, 0);
-        dll.KeyDown(3);
-        dll.KeyUp(3);
-        const Handles braking = Frame(speed / 2, (from + to) / 2);
-        EXPECT_EQ(braking.brake, 8);
-        EXPECT_EQ(braking.reverser, 1);
-        EXPECT_EQ(Frame(0, to).brake, 8);  // the stop frame still forces the notch
-        EXPECT_EQ(Frame(0, to).brake, 0);
-    }
-};
-
-std::vector<std::wstring> FolderEntries(const TempPluginFolder& folder) {
-    std::vector<std::wstring> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.push_back(entry.path().filename().wstring());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Another process that holds a file open for reading and writing, sharing `share`, until
 // Release or destruction: the editor in which a user keeps the error file open.
@@ -132,7 +74,7 @@ private:
 
 TEST(StopgaugeDll, ErrorsAccumulateOverLoadCycles) {
     TempPluginFolder folder;
-    folder.Write(L"AtsKvPattern.csv", Pattern);
+    folder.Write(L"AtsKvPattern.csv", PatternFile);
     {
         LoadedStopgauge plugin(folder);  // no stop: no file
         plugin.Start();
@@ -147,9 +89,9 @@ TEST(StopgaugeDll, ErrorsAccumulateOverLoadCycles) {
         std::string file;
     };
     const Cycle cycles[] = {
-        {80, 1000, 1310, Header + "80,10\r\n"},
-        {40, 0, 79.75, Header + "40,-0.25\r\n80,10\r\n"},
-        {80, 2000, 2290, Header + "40,-0.25\r\n80,10\r\n80,-10\r\n"},  // a speed that has a point
+        {80, 1000, 1310, ErrorFileHeaderLine + "80,10\r\n"},
+        {40, 0, 79.75, ErrorFileHeaderLine + "40,-0.25\r\n80,10\r\n"},
+        {80, 2000, 2290, ErrorFileHeaderLine + "40,-0.25\r\n80,10\r\n80,-10\r\n"},  // a speed that has a point
     };
     for (const Cycle& c : cycles) {
         LoadedStopgauge plugin(folder);
@@ -159,7 +101,7 @@ TEST(StopgaugeDll, ErrorsAccumulateOverLoadCycles) {
         EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), c.file) << c.speed;
     }
     // Nothing is left beside the files: no temporary file.
-    EXPECT_EQ(FolderEntries(folder),
+    EXPECT_EQ(FolderEntries(folder.path),
               (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
 }
 
@@ -173,18 +115,18 @@ TEST(StopgaugeDll, TheExampleTrainsPatternGivesTheStoppingDistances) {
         plugin.MeasuredStop(45, 1000, 1100);  // between the points for 40 and 50
         plugin.dll.Dispose();
     }
-    EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), Header + "45,-6.3499999999999943\r\n80,0\r\n");
+    EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), ErrorFileHeaderLine + "45,-6.3499999999999943\r\n80,0\r\n");
 }
 
 TEST(StopgaugeDll, TheFileIsNormalisedAndFloatsSurviveTheRoundTrip) {
     TempPluginFolder folder;
-    folder.Write(L"AtsKvPattern.csv", Pattern);
+    folder.Write(L"AtsKvPattern.csv", PatternFile);
     folder.Write(L"AtsKvErrPattern.csv", "old header\n60,1 ; note\n\n12.3,0.1\nabc,4\n");
     for (int cycle = 0; cycle < 2; ++cycle) {
         LoadedStopgauge plugin(folder);
         plugin.Start();
         plugin.dll.Dispose();
-        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), Header + "12.3000002,0.10000000000000001\r\n60,1\r\n");
+        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), ErrorFileHeaderLine + "12.3000002,0.10000000000000001\r\n60,1\r\n");
     }
 }
 
@@ -196,7 +138,7 @@ TEST(StopgaugeDll, ReaderErrorReachesTheHostAndTheFileStaysUntouched) {
     };
     const Case cases[] = {
         {"h\n40\n", old},                 // the error file is never read
-        {Pattern, "h\n40,1\n ; x\n80,2\n"},  // the error file breaks after one point
+        {PatternFile, "h\n40,1\n ; x\n80,2\n"},  // the error file breaks after one point
     };
     for (const Case& c : cases) {
         TempPluginFolder folder;
@@ -228,7 +170,7 @@ TEST(StopgaugeDll, AnErrorFilePathThatIsAFolderIsLeftAlone) {
         const HostException e = CatchHostException([&] { plugin.dll.Dispose(); });
         EXPECT_FALSE(e.raised);
         EXPECT_TRUE(std::filesystem::is_empty(errorFile)) << beforeLoad;
-        EXPECT_EQ(FolderEntries(folder), (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"Stopgauge.dll"}))
+        EXPECT_EQ(FolderEntries(folder.path), (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"Stopgauge.dll"}))
             << beforeLoad;
     }
 }
@@ -237,7 +179,7 @@ TEST(StopgaugeDll, AnErrorFilePathThatIsAFolderIsLeftAlone) {
 // user's beside it whose names a rewrite might pick: what Dispose leaves on disk, byte for byte,
 // while the file is held and, from a second Dispose of the same load, once it is no longer held.
 TEST(StopgaugeDll, TheErrorFileIsWrittenWheneverItsSharingAndAttributesAllowIt) {
-    const std::string saved = Header + "40,1\r\n80,10\r\n";
+    const std::string saved = ErrorFileHeaderLine + "40,1\r\n80,10\r\n";
     const std::string shortOld = "h\n40,1\n";
     const std::string longOld = "a header far longer than ours\n40,1 ; the morning's first stop, noted by hand\nabc,4\n";
     constexpr DWORD NotHeld = ~DWORD(0);
@@ -257,13 +199,13 @@ TEST(StopgaugeDll, TheErrorFileIsWrittenWheneverItsSharingAndAttributesAllowIt) 
         {"hidden", shortOld, NotHeld, FILE_ATTRIBUTE_HIDDEN, saved, saved},
         {"hidden and held sharing read and write", longOld, ReadWrite, FILE_ATTRIBUTE_HIDDEN, saved, saved},
         {"read-only", shortOld, NotHeld, FILE_ATTRIBUTE_READONLY, shortOld, shortOld},
-        {"not there yet", std::nullopt, NotHeld, 0, Header + "80,10\r\n", Header + "80,10\r\n"},
+        {"not there yet", std::nullopt, NotHeld, 0, ErrorFileHeaderLine + "80,10\r\n", ErrorFileHeaderLine + "80,10\r\n"},
     };
     const std::string userBak = "the user's backup\n", userTmp = "the user's notes\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempPluginFolder folder;
-        folder.Write(L"AtsKvPattern.csv", Pattern);
+        folder.Write(L"AtsKvPattern.csv", PatternFile);
         folder.Write(L"AtsKvErrPattern.csv.bak", userBak);
         folder.Write(L"AtsKvErrPattern.csv.tmp", userTmp);
         const std::filesystem::path file = folder.path / L"AtsKvErrPattern.csv";
@@ -292,62 +234,54 @@ TEST(StopgaugeDll, TheErrorFileIsWrittenWheneverItsSharingAndAttributesAllowIt) 
         EXPECT_EQ(attributes & Watched, c.attributes & Watched);
         EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv.bak"), userBak);
         EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv.tmp"), userTmp);
-        EXPECT_EQ(FolderEntries(folder),
+        EXPECT_EQ(FolderEntries(folder.path),
                   (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvErrPattern.csv.bak",
                                              L"AtsKvErrPattern.csv.tmp", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can be removed
     }
 }
 
-// Windows' ReplaceFileW without a backup name, when it cannot rename the new file: the old file is
-// already gone from its name and the new one keeps its own (Wine never gets this far).
-BOOL WINAPI ReplaceLeavingNoFile(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
-    DeleteFileW(replaced);
-    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-    return FALSE;
-}
+DWORD moveRefusal = ERROR_SUCCESS;
 
 BOOL WINAPI MoveRefused(LPCWSTR, LPCWSTR, DWORD) {
-    SetLastError(ERROR_SHARING_VIOLATION);
+    SetLastError(moveRefusal);
     return FALSE;
 }
 
-// A replacement that removed the old file without renaming the new one: the new content, which
-// holds every old point too, takes the name; if it cannot, it is the one copy and stays on disk.
-TEST(StopgaugeDll, AReplacementThatRemovedTheOldFileLosesNoPoint) {
-    const std::string saved = Header + "40,1\r\n80,10\r\n";
-    for (const bool moveRefused : {false, true}) {
-        SCOPED_TRACE(moveRefused ? "the new file cannot be moved either" : "the new file can be moved");
+// A rename that fails: refused for sharing (a program opened the file after the test for it),
+// the file is written in place; refused otherwise, it stays as it was. Either way the temporary
+// file is gone.
+TEST(StopgaugeDll, ARefusedRenameLeavesTheErrorFileWholeAndNothingBesideIt) {
+    const std::string old = "h\n40,1\n";
+    const std::pair<DWORD, std::string> cases[] = {
+        {ERROR_SHARING_VIOLATION, ErrorFileHeaderLine + "40,1\r\n80,10\r\n"},
+        {ERROR_ACCESS_DENIED, ErrorFileHeaderLine + "40,1\r\n80,10\r\n"},
+        {ERROR_DISK_FULL, old},
+    };
+    for (const auto& [refusal, file] : cases) {
+        SCOPED_TRACE(refusal);
         TempPluginFolder folder;
-        folder.Write(L"AtsKvPattern.csv", Pattern);
-        folder.Write(L"AtsKvErrPattern.csv", "h\n40,1\n");
+        folder.Write(L"AtsKvPattern.csv", PatternFile);
+        folder.Write(L"AtsKvErrPattern.csv", old);
         {
             LoadedStopgauge plugin(folder);
             plugin.Start();
             plugin.MeasuredStop(80, 1000, 1310);
-            const ImportHook replace(plugin.dll.module, "kernel32.dll", "ReplaceFileW",
-                                     reinterpret_cast<void*>(ReplaceLeavingNoFile));
-            std::optional<ImportHook> move;
-            if (moveRefused) move.emplace(plugin.dll.module, "kernel32.dll", "MoveFileExW", reinterpret_cast<void*>(MoveRefused));
-            ASSERT_TRUE(replace && (!move || *move));
-            plugin.dll.Dispose();
+            moveRefusal = refusal;
+            const ImportHook move(plugin.dll.module, "kernel32.dll", "MoveFileExW", reinterpret_cast<void*>(MoveRefused));
+            ASSERT_TRUE(move);
+            EXPECT_FALSE(CatchHostException([&] { plugin.dll.Dispose(); }).raised);
         }
-        std::vector<std::wstring> entries = FolderEntries(folder);
-        if (moveRefused) {
-            ASSERT_EQ(entries.size(), 3u);
-            EXPECT_EQ(entries[0].rfind(L"AtsKvErrPattern.csv.stopgauge-", 0), 0u);
-            EXPECT_EQ(folder.Read(entries[0]), saved);
-        } else {
-            EXPECT_EQ(entries, (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
-            EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), saved);
-        }
+        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), file);
+        EXPECT_EQ(FolderEntries(folder.path),
+                  (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
     }
 }
 
 // Locked while Load reads it, the file's points never reached the table: a rewrite would drop them.
 TEST(StopgaugeDll, AFileThatLoadCouldNotOpenIsNotRewritten) {
     TempPluginFolder folder;
-    folder.Write(L"AtsKvPattern.csv", Pattern);
+    folder.Write(L"AtsKvPattern.csv", PatternFile);
     const std::filesystem::path file = folder.Write(L"AtsKvErrPattern.csv", "h\n40,1\n");
     HeldFile held(file, 0);
     ASSERT_EQ(held.Reply(), "held");
