@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cab_display.h"
+#include "cab_reading.h"
 #include "plugin_interface.h"
 #include "scenario.h"
 

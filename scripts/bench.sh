@@ -3,8 +3,7 @@
 # sanitizers) from build/bench, then the module chain on the real Meridash.dll under Wine.
 # Extra arguments go to the native benchmark, e.g. --benchmark_filter=Frame.
 set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bash scripts/setup.sh
 jobs=$(nproc)
 
@@ -14,10 +13,8 @@ cmake --build build/bench -j "$jobs" >/dev/null
 build/bench/bench/native_bench "$@"
 
 echo "== module chain of Meridash.dll under Wine"
-cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+configure_windows
 cmake --build build/windows -j "$jobs" --target module_chain_bench >/dev/null
 source scripts/wine-env.sh
-"$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
-trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
-run_wine wineboot </dev/null >/dev/null 2>&1 || true
+start_wine_server
 run_wine build/windows/bin/module_chain_bench.exe </dev/null

@@ -3,12 +3,11 @@
 # stay in build/windows/bin/*.dll.debug for crash reports), and the stand-in host; then runs the
 # demo drive (scripts/demo.sh).
 set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bash scripts/setup.sh
 jobs=$(nproc)
 
-cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+configure_windows
 cmake --build build/windows -j "$jobs" --target Meridash Stopgauge standin_host
 mkdir -p dist
 cp build/windows/bin/Meridash.dll build/windows/bin/Stopgauge.dll dist/

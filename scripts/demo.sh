@@ -5,8 +5,7 @@
 # build/demo-train is kept between runs, so each run adds one point to its error file; only the
 # DLLs and the example's files are refreshed.
 set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bin=build/windows/bin
 train=build/demo-train
 
@@ -17,10 +16,7 @@ cp examples/train/AtsKvPattern.csv "$bin/Meridash.dll" "$bin/Stopgauge.dll" "$tr
 printf 'Stopgauge.dll' > "$train/detailmodulesx64.txt"
 
 source scripts/wine-env.sh
-# A server of our own, off our pipes (services that Wine starts would hold them open).
-"$WINESERVER" -p </dev/null >/dev/null 2>&1 || true
-trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
-run_wine wineboot </dev/null >/dev/null 2>&1 || true
+start_wine_server
 
 echo "== Demo drive: $train/Meridash.dll with Stopgauge.dll as its detail module"
 status=0

@@ -3,8 +3,7 @@
 # and UndefinedBehaviorSanitizer, a short run of every fuzz target, then the Windows build's
 # tests under Wine.
 set -euo pipefail
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$repo"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 bash scripts/setup.sh
 jobs=$(nproc)
 # A test that hangs fails after this many seconds; the longest take about a minute.
@@ -20,13 +19,8 @@ echo "== fuzz targets, a few seconds each (scripts/fuzz.sh runs them longer)"
 bash scripts/fuzz.sh 5
 
 echo "== Windows build under Wine"
-cmake --no-warn-unused-cli -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+configure_windows
 cmake --build build/windows -j "$jobs"
 source scripts/wine-env.sh
-# One persistent server for the whole run, detached from our pipes so CTest does not wait on it.
-"$WINESERVER" -p </dev/null >/dev/null 2>&1 || true  # already running is fine
-trap '"$WINESERVER" -k </dev/null >/dev/null 2>&1 || true' EXIT
-# Wine's services start with the first program and inherit its pipes: start them here, on
-# /dev/null, or CTest waits for them forever.
-run_wine wineboot </dev/null >/dev/null 2>&1 || true
+start_wine_server
 ctest --test-dir build/windows --output-on-failure --timeout "$timeout" -j "$jobs"

@@ -10,8 +10,8 @@
 
 #include "host_exception.h"
 #include "import_hook.h"
-#include "plugin_folder.h"
 #include "plugin_library.h"
+#include "temp_plugin_folder.h"
 
 namespace {
 

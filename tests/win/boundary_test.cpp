@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "host_exception.h"
-#include "plugin_folder.h"
+#include "temp_plugin_folder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "plugin_folder.h"
 #include "plugin_library.h"
+#include "temp_plugin_folder.h"
 
 namespace {
 

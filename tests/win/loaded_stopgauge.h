@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin_folder.h"
+#include "temp_plugin_folder.h"
 #include "plugin_library.h"
 
 // "ATS-KV用ブレーキパターン誤差ファイル" in Shift_JIS, then CR LF.

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "detail_modules.h"
-#include "plugin_folder.h"  // the tests' TempPluginFolder
+#include "temp_plugin_folder.h"
 
 // The module host reads the plug-in folder that a DLL's attachment records; here it is ours.
 std::filesystem::path pluginFolder;

@@ -13,8 +13,8 @@
 
 #include "host_exception.h"
 #include "module_log.h"
-#include "plugin_folder.h"
 #include "plugin_library.h"
+#include "temp_plugin_folder.h"
 #include "unwinding_call.h"
 
 namespace {

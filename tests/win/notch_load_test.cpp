@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host_exception.h"
-#include "plugin_folder.h"
 #include "plugin_library.h"
+#include "temp_plugin_folder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin_folder.h"
 #include "plugin_library.h"
+#include "temp_plugin_folder.h"
 
 namespace {
 

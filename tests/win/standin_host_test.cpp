@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin_folder.h"
+#include "temp_plugin_folder.h"
 
 namespace {
 

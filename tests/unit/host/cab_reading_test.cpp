@@ -1,4 +1,4 @@
-#include "cab_display.h"
+#include "cab_reading.h"
 
 #include <gtest/gtest.h>
 

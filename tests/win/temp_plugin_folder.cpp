@@ -1,4 +1,4 @@
-#include "plugin_folder.h"
+#include "temp_plugin_folder.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "cab_display.h"
+#include "cab_reading.h"
 
 #include "plugin_interface.h"
 
