@@ -22,7 +22,7 @@ inline AudioEngineObject* QuietEngine() {
     return reinterpret_cast<AudioEngineObject*>(&engine);
 }
 
-inline const AudioPlatform quietAudio{
+inline const AudioPlatform QuietAudio{
     .createEngine = nullptr,
     .createMasteringVoice = nullptr,
     .destroyVoice = nullptr,
@@ -63,8 +63,8 @@ struct NativeCab {
     }
 
     Handles Elapse(const VehicleState& state, bool pKeyDown = false) {
-        RestartAudioEngine(audio, quietAudio, pKeyDown);
-        return RunCabFrame(cab, audio, quietAudio, modules, chain, data, state, panel.data(), sound.data(), draw);
+        RestartAudioEngine(audio, QuietAudio, pKeyDown);
+        return RunCabFrame(cab, audio, QuietAudio, modules, chain, data, state, panel.data(), sound.data(), draw);
     }
 
     void SetVehicleSpec(std::int32_t brakeNotches) { SetCabVehicleSpec(cab, brakeNotches); }
