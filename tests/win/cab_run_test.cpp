@@ -247,7 +247,8 @@ std::vector<int> MainReservoirSlots(int shown) {
 
 // Every frame: each slot in its range, the digit slots showing their value, the slots that follow
 // the driver and the host, and the handles; a value that is refreshed every 500 or 250 ms changes
-// only in the frames of its refresh (the first frame has both).
+// only in the frames of its refresh (the first frame has both), the speed then showing that of
+// the frame before.
 TEST_F(MeridashCabRun, ValuesKeepTheirBoundsAndChangeOnlyAtTheirRefresh) {
     const std::vector<RunFrame> run = ExampleRun();
     const std::vector<FrameResult> results = Drive(run);
@@ -273,6 +274,12 @@ TEST_F(MeridashCabRun, ValuesKeepTheirBoundsAndChangeOnlyAtTheirRefresh) {
                   (std::vector<int>{Digit(lineVoltage, 1000), Digit(lineVoltage, 100), Digit(lineVoltage, 10)}));
         if (f.mainReservoir > 690) {
             EXPECT_EQ(Slots(r, {126, 127, 128, 129}), MainReservoirSlots(static_cast<int>(f.mainReservoir)));
+        }
+        if (i % 10 == 0 && i < 54) {  // before the key-9 brake mode adds to it
+            EXPECT_EQ(Slots(r, {122, 123, 124, 125}), BrakeCylinderSlots(static_cast<int>(f.brakeCylinder)));
+        }
+        if (i % 5 == 0 && i > 0) {
+            EXPECT_EQ(ShownSpeed(r), run[i - 1].speed);  // the speed of the frame before
         }
         EXPECT_EQ(r.panel[41] & ~1, 0);
         EXPECT_EQ(Slots(r, {42, 43, 237}), (std::vector<int>{1, 1, 0}));
