@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::filesystem::path exampleTrain = EXAMPLE_TRAIN;
+const std::filesystem::path ExampleTrain = EXAMPLE_TRAIN;
 
 VehicleState Running(int frame) {
     VehicleState state{};
@@ -24,7 +24,7 @@ VehicleState Running(int frame) {
 void BM_MeridashFrame(benchmark::State& state) {
     native_cab::NativeCab meridash;
     meridash.modules = noop_modules::Make(static_cast<int>(state.range(0)));
-    meridash.Load(exampleTrain / "Notch" / "Notch.txt");
+    meridash.Load(ExampleTrain / "Notch" / "Notch.txt");
     meridash.SetVehicleSpec(7);
     meridash.SetReverser(1);
     meridash.SetPower(3);

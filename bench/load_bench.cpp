@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::filesystem::path exampleTrain = EXAMPLE_TRAIN;
+const std::filesystem::path ExampleTrain = EXAMPLE_TRAIN;
 
 std::int64_t FolderBytes(const std::filesystem::path& folder) {
     std::int64_t bytes = 0;
@@ -41,10 +41,10 @@ std::filesystem::path BigCurveFile(const char* name, int rows, int columns) {
 void BM_LoadExampleTrain(benchmark::State& state) {
     for (auto _ : state) {
         NotchData data;
-        LoadNotchData(data, exampleTrain / "Notch" / "Notch.txt");
+        LoadNotchData(data, ExampleTrain / "Notch" / "Notch.txt");
         benchmark::DoNotOptimize(data.brakeMaxCurrentCurves.size());
     }
-    state.SetBytesProcessed(state.iterations() * FolderBytes(exampleTrain / "Notch"));
+    state.SetBytesProcessed(state.iterations() * FolderBytes(ExampleTrain / "Notch"));
 }
 BENCHMARK(BM_LoadExampleTrain)->Unit(benchmark::kMicrosecond);
 

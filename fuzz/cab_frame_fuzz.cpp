@@ -22,6 +22,12 @@ Handles ScriptedElapse(VehicleState, std::int32_t* panel, std::int32_t* sound) {
 }
 void SetHandle(std::int32_t) {}
 
+// Load's one random value, taken from the input.
+struct FixedDraw {
+    std::uint32_t value;
+    std::uint32_t operator()() const { return value; }
+};
+
 template <int N>
 DetailModule ScriptedModule() {
     DetailModule module;
@@ -68,10 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     meridash.modules.assign(modules, modules + (setup >> 1) % 4);
     scripted = {};
     meridash.audio.audioEngine = native_cab::QuietEngine();
-    const std::uint32_t lineVoltageDraw = in.Value<std::uint32_t>();
-    ResetSwitchesAtLoad(meridash.cab.controls);
-    StartTraction(meridash.cab.traction, lineVoltageDraw);
-    StartDisplay(meridash.cab.display, meridash.data);
+    FixedDraw loadDraw{in.Value<std::uint32_t>()};
+    StartCabSession(meridash.cab, meridash.data, loadDraw);
 
     VehicleState steady{};
     while (!in.Empty()) {

@@ -1,6 +1,6 @@
 // Meridash's whole curve data read from arbitrary files: Notch\Notch.txt and the five files it
 // names in the example train. The input holds the files one after another, split at each byte
-// 0x00: Notch.txt first, then the files of kFileNames; a missing part is a missing file.
+// 0x00: Notch.txt first, then the files of FileNames; a missing part is a missing file.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 5> kFileNames = {"PowerParams.txt", "PowerNoLoadCurrent.csv", "BrakeParams.txt",
-                                                   "BrakeMaxCurrent.csv", "BrakeNoLoadCurrent.csv"};
+constexpr std::array<const char*, 5> FileNames = {"PowerParams.txt", "PowerNoLoadCurrent.csv", "BrakeParams.txt",
+                                              "BrakeMaxCurrent.csv", "BrakeNoLoadCurrent.csv"};
 
 // Notch.txt may name any path; only files inside the scratch folder are read.
 bool InsideScratchFolder(const std::filesystem::path& path) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t notchEnd = rest.find('\0');
     const auto notchFile = WriteScratchFile("Notch/Notch.txt", rest.substr(0, notchEnd));
     rest = notchEnd == std::string_view::npos ? std::string_view() : rest.substr(notchEnd + 1);
-    for (const char* name : kFileNames) {
+    for (const char* name : FileNames) {
         const std::filesystem::path file = ScratchFolder() / "Notch" / name;
         if (rest.empty()) {
             std::filesystem::remove(file);

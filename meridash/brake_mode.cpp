@@ -6,11 +6,11 @@
 namespace {
 
 // Sums of pressure at or beyond this stop the build-up.
-constexpr float buildUpLimit = 320;
-constexpr float buildUpRate = 0.16f;
-constexpr float decayRate = 0.1f;
+constexpr float BuildUpLimit = 320;
+constexpr float BuildUpRate = 0.16f;
+constexpr float DecayRate = 0.1f;
 // Times of the release phase count only once they exceed this.
-constexpr std::int32_t releaseTimeLimit = 100;
+constexpr std::int32_t ReleaseTimeLimit = 100;
 
 void RaiseBrake(const VehicleState& state, std::int32_t emergencyNotch, Handles& output) {
     if (state.motorCurrent < 0 && output.power >= 0)
@@ -22,7 +22,7 @@ void RaiseBrake(const VehicleState& state, std::int32_t emergencyNotch, Handles&
 void BuildUp(ControlsState& controls, const VehicleState& state, float step) {
     const float pressure = state.brakeCylinderPressure;
     // Only the sum before the addition is tested, so one addition may carry it past the limit.
-    if (pressure + controls.brakeSupplement < buildUpLimit) controls.brakeSupplement += step * buildUpRate;
+    if (pressure + controls.brakeSupplement < BuildUpLimit) controls.brakeSupplement += step * BuildUpRate;
     // A rise of the real pressure takes the same amount off the supplement.
     if (pressure > controls.prevBrakeCylinderPressure)
         controls.brakeSupplement -= pressure - controls.prevBrakeCylinderPressure;
@@ -38,8 +38,8 @@ void WatchRelease(ControlsState& controls, const VehicleState& state, std::int32
     }
     // The times count from the frame after the first fall.
     if (controls.prevBrakeCylinderPressure > pressure) controls.awaitingPressureFall = false;
-    if (controls.steadyPressureTime > releaseTimeLimit) RequestStop(controls.soundTriggers[SoundIndex(228)]);
-    if (controls.risingPressureTime > releaseTimeLimit) {
+    if (controls.steadyPressureTime > ReleaseTimeLimit) RequestStop(controls.soundTriggers[SoundIndex(228)]);
+    if (controls.risingPressureTime > ReleaseTimeLimit) {
         controls.releasePhase = false;
         RequestPlay(controls.soundTriggers[SoundIndex(229)]);
     }
@@ -62,7 +62,7 @@ void ApplyBrakeMode(ControlsState& controls, const VehicleState& state, std::int
         if (controls.releasePhase) WatchRelease(controls, state, frameDelta);
         // A backward jump of the host's clock gives a negative step, which would raise the
         // supplement by a tenth of the jump and hold the brake-cylinder display up for as long.
-        if (controls.brakeSupplement > 0 && step > 0) controls.brakeSupplement -= step * decayRate;
+        if (controls.brakeSupplement > 0 && step > 0) controls.brakeSupplement -= step * DecayRate;
     }
     if (controls.brakeSupplement < 0) controls.brakeSupplement = 0;
     controls.prevBrakeCylinderPressure = state.brakeCylinderPressure;

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "audio_engine.h"
-#include "cab_display.h"
 #include "cab_frame.h"
+#include "cab_session.h"
 #include "cab_state.h"
 #include "detail_modules.h"
 #include "doors.h"
@@ -18,7 +18,6 @@
 #include "plugin_folder.h"
 #include "process_exit.h"
 #include "switch_keys.h"
-#include "traction.h"
 #include "xaudio2_binding.h"
 
 namespace {
@@ -54,15 +53,11 @@ extern "C" {
 
 void Load() {
     GuardModuleEntry("Load", false, [] {
-        moduleChain.chainedHandles = Handles{};  // nothing of an earlier session may steer the train
+        ClearChainedHandles(moduleChain);
         LoadDetailModules();
         LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
         StartAudioEngine(audio, xaudio2Platform, pluginFolder);
-        // The random draw comes before every starting value: its failure leaves them all unset.
-        const std::uint32_t lineVoltageDraw = randomSource();
-        ResetSwitchesAtLoad(cab.controls);
-        StartTraction(cab.traction, lineVoltageDraw);
-        StartDisplay(cab.display, GetNotchData());
+        StartCabSession(cab, GetNotchData(), randomSource);
     });
 }
 
@@ -81,7 +76,7 @@ std::int32_t GetPluginVersion() {
 void SetVehicleSpec(VehicleSpec spec) {
     GuardModuleEntry("SetVehicleSpec", false, [&] {
         HandOn(DetailModules(), &DetailModule::SetVehicleSpec, spec);
-        cab.emergencyNotch = WrappingAdd(spec.brakeNotches, 1);
+        SetCabVehicleSpec(cab, spec.brakeNotches);
     });
 }
 
@@ -135,8 +130,7 @@ void DoorOpen() {
 void DoorClose() {
     GuardModuleEntry("DoorClose", false, [] {
         HandOn(DetailModules(), &DetailModule::DoorClose);
-        cab.traction.peakCurrent = 0.0f;
-        ApplyDoorClose(cab.controls);
+        CloseCabDoors(cab);
     });
 }
 

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "audio_engine.h"
-#include "cab_display.h"
 #include "cab_frame.h"
+#include "cab_session.h"
 #include "cab_state.h"
 #include "doors.h"
 #include "notch_data.h"
 #include "switch_keys.h"
-#include "traction.h"
 
 namespace native_cab {
 
@@ -23,7 +22,7 @@ inline AudioEngineObject* QuietEngine() {
     return reinterpret_cast<AudioEngineObject*>(&engine);
 }
 
-inline const AudioPlatform quietAudio{
+inline const AudioPlatform QuietAudio{
     .createEngine = nullptr,
     .createMasteringVoice = nullptr,
     .destroyVoice = nullptr,
@@ -54,32 +53,28 @@ struct NativeCab {
     std::vector<std::int32_t> panel = std::vector<std::int32_t>(256);
     std::vector<std::int32_t> sound = std::vector<std::int32_t>(256);
 
-    // Load's steps after the modules: the curve data, the engine, the starting values.
+    // Load without loading modules: the caller sets them. Then the curve data, the engine, the
+    // starting values.
     void Load(const std::filesystem::path& notchFile) {
+        ClearChainedHandles(chain);
         LoadNotchData(data, notchFile);
         audio.audioEngine = QuietEngine();
-        const std::uint32_t lineVoltageDraw = draw();
-        ResetSwitchesAtLoad(cab.controls);
-        StartTraction(cab.traction, lineVoltageDraw);
-        StartDisplay(cab.display, data);
+        StartCabSession(cab, data, draw);
     }
 
     Handles Elapse(const VehicleState& state, bool pKeyDown = false) {
-        RestartAudioEngine(audio, quietAudio, pKeyDown);
-        return RunCabFrame(cab, audio, quietAudio, modules, chain, data, state, panel.data(), sound.data(), draw);
+        RestartAudioEngine(audio, QuietAudio, pKeyDown);
+        return RunCabFrame(cab, audio, QuietAudio, modules, chain, data, state, panel.data(), sound.data(), draw);
     }
 
-    void SetVehicleSpec(std::int32_t brakeNotches) { cab.emergencyNotch = WrappingAdd(brakeNotches, 1); }
+    void SetVehicleSpec(std::int32_t brakeNotches) { SetCabVehicleSpec(cab, brakeNotches); }
     void SetPower(std::int32_t notch) { SetDriverPower(cab.driver, notch); }
     void SetBrake(std::int32_t notch) { cab.driver.brake = notch; }
     void SetReverser(std::int32_t position) { cab.driver.reverser = position; }
     void KeyDown(std::int32_t key, bool shiftDown) { ApplySwitchKeyDown(cab.controls, key, shiftDown); }
     void KeyUp(std::int32_t key) { ApplySwitchKeyUp(cab.controls, key); }
     void DoorOpen() { ApplyDoorOpen(cab.controls); }
-    void DoorClose() {
-        cab.traction.peakCurrent = 0.0f;
-        ApplyDoorClose(cab.controls);
-    }
+    void DoorClose() { CloseCabDoors(cab); }
 };
 
 }  // namespace native_cab

@@ -47,7 +47,7 @@ struct Reader {
     std::function<std::size_t(const std::filesystem::path&, std::string&)> read;
 };
 
-const Reader readers[] = {
+const Reader Readers[] = {
     {"ReadRequiredNotchUp",
      [](const std::filesystem::path& file, std::string& outcome) {
          std::uint64_t count = 0;
@@ -104,7 +104,7 @@ TEST(ReaderMemory, BlankLinesAndALongCommentCostOnlyTheBuffer) {
     FixtureFolder folder;
     const auto blank = WriteBig(folder, "blank.txt", "", "\r\n");
     const auto comment = WriteBig(folder, "comment.txt", "speed,1\n;", "a long comment, ");
-    for (const Reader& reader : readers) {
+    for (const Reader& reader : Readers) {
         ExpectBoundedPeak(blank, "blank lines", reader);
         ExpectBoundedPeak(comment, "a long comment line", reader);
     }
@@ -113,18 +113,18 @@ TEST(ReaderMemory, BlankLinesAndALongCommentCostOnlyTheBuffer) {
 TEST(ReaderMemory, RowsCostThePointsTheyAdd) {
     FixtureFolder folder;
     const auto rows = WriteBig(folder, "rows.csv", "speed,1\r\n", "1,2\r\n");
-    for (const Reader& reader : readers) ExpectBoundedPeak(rows, "rows of 1,2", reader);
+    for (const Reader& reader : Readers) ExpectBoundedPeak(rows, "rows of 1,2", reader);
 }
 
 // A Params reader stops at its key line: a long line after it is never read.
 TEST(ReaderMemory, ParamsReadersStopAtTheirKeyLine) {
     FixtureFolder folder;
     const auto params = WriteBig(folder, "Params.txt", "RequiredNotch_Up,1,2\r\nJerkRegulation_Down,5\r\n", "junk ");
-    for (const Reader& reader : {readers[0], readers[1]}) {
+    for (const Reader& reader : {Readers[0], Readers[1]}) {
         std::string outcome;
         const std::size_t peak = PeakHeapBytesDuring([&] { reader.read(params, outcome); });
         EXPECT_LT(peak, Allowance) << reader.name;
-        EXPECT_EQ(outcome, reader.name == readers[0].name ? "none, count 2" : "none, jerk 5.000000");
+        EXPECT_EQ(outcome, reader.name == Readers[0].name ? "none, count 2" : "none, jerk 5.000000");
     }
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int moduleSoundValue = 7;  // what the slots hold before Meridash writes them
-const int soundSlots[] = {107, 108, 109, 110, 227, 228, 229, 223, 224, 95, 96, 97, 98};
+constexpr int ModuleSoundValue = 7;  // what the slots hold before Meridash writes them
+const int WrittenSoundSlots[] = {107, 108, 109, 110, 227, 228, 229, 223, 224, 95, 96, 97, 98};
 
 void SetShift(bool down) {
     BYTE keys[256];
@@ -40,7 +40,7 @@ protected:
 
     Handles Frame(int simulationTime, float brakeCylinderPressure = 0, float motorCurrent = 0) {
         panel.assign(256, 0);
-        sound.assign(256, moduleSoundValue);
+        sound.assign(256, ModuleSoundValue);
         VehicleState state{};
         state.simulationTime = simulationTime;
         state.brakeCylinderPressure = brakeCylinderPressure;
@@ -50,7 +50,7 @@ protected:
 
     // The last frame's 13 slots: each SoundUnchanged but those listed.
     void ExpectSounds(std::vector<std::pair<int, int>> expected) const {
-        for (int slot : soundSlots) {
+        for (int slot : WrittenSoundSlots) {
             int value = SoundUnchanged;
             for (const auto& [s, v] : expected)
                 if (s == slot) value = v;
@@ -66,8 +66,8 @@ protected:
 TEST_F(MeridashControls, DoorCloseBeforeTheFirstFrameSoundsInTheSecond) {
     meridash.DoorClose();
     Frame(0);
-    for (int slot : soundSlots) EXPECT_EQ(sound[slot], SoundStop) << slot;
-    EXPECT_EQ(sound[99], moduleSoundValue);
+    for (int slot : WrittenSoundSlots) EXPECT_EQ(sound[slot], SoundStop) << slot;
+    EXPECT_EQ(sound[99], ModuleSoundValue);
     Frame(20);
     ExpectSounds({{95, SoundPlayOnce}});
     Frame(40);

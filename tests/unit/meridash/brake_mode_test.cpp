@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t emergencyNotch = 9;
+constexpr std::int32_t EmergencyNotch = 9;
 
 VehicleState State(float brakeCylinderPressure, float motorCurrent) {
     VehicleState state{};
@@ -19,15 +19,15 @@ VehicleState State(float brakeCylinderPressure, float motorCurrent) {
 // One frame of the brake mode on a chain output; returns the brake it sends.
 std::int32_t Frame(ControlsState& controls, float pressure, float motorCurrent, std::int32_t step,
                    Handles chain = {}) {
-    ApplyBrakeMode(controls, State(pressure, motorCurrent), emergencyNotch, step, chain);
+    ApplyBrakeMode(controls, State(pressure, motorCurrent), EmergencyNotch, step, chain);
     return chain.brake;
 }
 
 // What the next frame would write to a slot, consuming it (the first frame's stop is taken
 // beforehand, so only requests show).
 std::int32_t Take(ControlsState& controls, std::int32_t slot) {
-    for (std::size_t i = 0; i < soundSlots.size(); ++i)
-        if (soundSlots[i] == slot) return TakeSoundCommand(controls.soundTriggers[i]);
+    for (std::size_t i = 0; i < WrittenSoundSlots.size(); ++i)
+        if (WrittenSoundSlots[i] == slot) return TakeSoundCommand(controls.soundTriggers[i]);
     ADD_FAILURE() << "no slot " << slot;
     return 0;
 }
@@ -52,7 +52,7 @@ TEST(BrakeMode, RaisesTheChainBrakeWhileOn) {
         {6, 0, 0, 6},  // 6 or more stays
         {7, 0, 0, 7},
         {7, 3, -100, 17},
-        {INT_MAX, 0, -1, INT_MIN + emergencyNotch},  // a module's extreme notch wraps
+        {INT_MAX, 0, -1, INT_MIN + EmergencyNotch},  // a module's extreme notch wraps
     };
     for (const Case& c : cases) {
         ControlsState controls;

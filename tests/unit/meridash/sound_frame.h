@@ -9,10 +9,10 @@
 #include "sound_slots.h"
 
 // What a detail module might have left in the slots before Meridash writes them.
-inline constexpr std::int32_t moduleSoundValue = 7;
+inline constexpr std::int32_t ModuleSoundValue = 7;
 
 struct SoundFrame {
-    std::vector<std::int32_t> sound = std::vector<std::int32_t>(256, moduleSoundValue);
+    std::vector<std::int32_t> sound = std::vector<std::int32_t>(256, ModuleSoundValue);
 
     std::int32_t operator[](std::int32_t slot) const { return sound[slot]; }
 };

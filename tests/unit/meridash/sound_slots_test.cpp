@@ -7,7 +7,7 @@
 namespace {
 
 bool IsSoundSlot(std::int32_t slot) {
-    for (std::int32_t s : soundSlots)
+    for (std::int32_t s : WrittenSoundSlots)
         if (s == slot) return true;
     return false;
 }
@@ -18,7 +18,7 @@ TEST(SoundSlots, FirstFrameStopsAllThirteenOverModuleWritesThenLeavesThemUnchang
         const SoundFrame sound = WriteSoundFrame(controls);
         for (std::int32_t slot = 0; slot < 256; ++slot) {
             const std::int32_t expected =
-                !IsSoundSlot(slot) ? moduleSoundValue : frame == 0 ? SoundStop : SoundUnchanged;
+                !IsSoundSlot(slot) ? ModuleSoundValue : frame == 0 ? SoundStop : SoundUnchanged;
             EXPECT_EQ(sound[slot], expected) << "frame " << frame << " slot " << slot;
         }
     }
@@ -26,10 +26,10 @@ TEST(SoundSlots, FirstFrameStopsAllThirteenOverModuleWritesThenLeavesThemUnchang
 
 TEST(SoundSlots, FirstStageWritesTheNineSlotsBeforeTheOperationSetAndSecondStageTheFour) {
     ControlsState controls;
-    std::vector<std::int32_t> sound(256, moduleSoundValue);
+    std::vector<std::int32_t> sound(256, ModuleSoundValue);
     WriteFirstSoundSlots(controls, sound.data());
     for (std::int32_t slot : {107, 108, 109, 110, 227, 228, 229, 223, 224}) EXPECT_EQ(sound[slot], SoundStop) << slot;
-    for (std::int32_t slot : {95, 96, 97, 98}) EXPECT_EQ(sound[slot], moduleSoundValue) << slot;
+    for (std::int32_t slot : {95, 96, 97, 98}) EXPECT_EQ(sound[slot], ModuleSoundValue) << slot;
     WriteLastSoundSlots(controls, sound.data());
     for (std::int32_t slot : {95, 96, 97, 98}) EXPECT_EQ(sound[slot], SoundStop) << slot;
 }

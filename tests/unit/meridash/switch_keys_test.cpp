@@ -12,7 +12,7 @@ using SlotCommands = std::map<std::int32_t, std::int32_t>;
 // The 13 slots of the next frame, each expected SoundUnchanged unless listed.
 void ExpectNextFrame(ControlsState& controls, const SlotCommands& expected, const char* what) {
     const SoundFrame sound = WriteSoundFrame(controls);
-    for (std::int32_t slot : soundSlots) {
+    for (std::int32_t slot : WrittenSoundSlots) {
         const auto found = expected.find(slot);
         EXPECT_EQ(sound[slot], found == expected.end() ? SoundUnchanged : found->second)
             << what << ", slot " << slot;
@@ -25,7 +25,7 @@ struct SwitchKey {
     SlotCommands onSounds, offSounds;
 };
 
-const SwitchKey switchKeys[] = {
+const SwitchKey SwitchKeys[] = {
     {5, &ControlsState::key5Switch, {{107, SoundPlayOnce}}, {{108, SoundPlayOnce}}},
     {6, &ControlsState::key6Switch, {{110, SoundPlayOnce}}, {{109, SoundPlayOnce}}},
     {8, &ControlsState::key8Switch, {{107, SoundPlayOnce}}, {{108, SoundPlayOnce}}},
@@ -35,7 +35,7 @@ const SwitchKey switchKeys[] = {
 };
 
 TEST(SwitchKeys, EachKeyTogglesOncePerPressAndRequestsItsSounds) {
-    for (const SwitchKey& k : switchKeys) {
+    for (const SwitchKey& k : SwitchKeys) {
         SCOPED_TRACE(k.key);
         ControlsState controls;
         WriteSoundFrame(controls);
