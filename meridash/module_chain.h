@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "detail_module.h"
 #include "driver_handles.h"
+#include "module_record.h"
 #include "plugin_interface.h"
 
 struct ModuleChain {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "detail_module.h"
+#include "module_record.h"
 
 // Each module in list order gets its Dispose, when it has one, and is then released before the
 // next is touched. The list ends empty with its capacity kept.

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "detail_modules.h"
+#include "module_list.h"
 #include "plugin_folder.h"  // the tests' TempPluginFolder
 
 // The module host reads the plug-in folder that a DLL's attachment records; here it is ours.

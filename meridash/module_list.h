@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "detail_module.h"
 #include "module_chain.h"
+#include "module_record.h"
 
 // Created empty on first use; its storage is released when the library leaves the process.
 std::vector<DetailModule>& DetailModules();

@@ -1,4 +1,4 @@
-#include "detail_modules.h"
+#include "module_list.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "entry_points.h"
+#include "missing_entry_points.h"
 
 std::vector<std::string> MissingEntryPoints(const PluginEntries& calls) {
     std::vector<std::string> missing;
