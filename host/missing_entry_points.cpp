@@ -2,8 +2,8 @@
 
 std::vector<std::string> MissingEntryPoints(const PluginEntries& calls) {
     std::vector<std::string> missing;
-    ForEachPluginEntry(calls, [&missing](const char* name, const auto& proc) {
-        if (proc == nullptr) missing.emplace_back(name);
+    ForEachPluginEntry([&](const char* name, auto member) {
+        if (calls.*member == nullptr) missing.emplace_back(name);
     });
     return missing;
 }
