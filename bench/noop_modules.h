@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "detail_module.h"
+#include "module_record.h"
 
 namespace noop_modules {
 

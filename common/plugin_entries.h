@@ -1,5 +1,5 @@
-// Windows only: binds the sixteen entry points of a loaded plug-in library by name into any record
-// that has a member of each name (null where the library lacks it).
+// Windows only: binds the sixteen entry points of a loaded plug-in library by name (null where the
+// library lacks one).
 #pragma once
 
 #include <windows.h>
@@ -8,10 +8,9 @@
 
 #include "plugin_interface.h"
 
-template <class Entries>
-void BindPluginEntries(HMODULE library, Entries& entries) {
-    ForEachPluginEntry(entries, [library](const char* name, auto& proc) {
-        proc = reinterpret_cast<std::remove_reference_t<decltype(proc)>>(
+inline void BindPluginEntries(HMODULE library, PluginEntries& entries) {
+    ForEachPluginEntry([library, &entries](const char* name, auto member) {
+        entries.*member = reinterpret_cast<std::remove_reference_t<decltype(entries.*member)>>(
             reinterpret_cast<void*>(GetProcAddress(library, name)));
     });
 }

@@ -87,24 +87,24 @@ struct PluginEntries {
     SetBeaconDataProc SetBeaconData = nullptr;
 };
 
-// Calls visit(name, member) for each of the sixteen entry members of `entries` (a PluginEntries
-// or any record with members of those names), in the host's order, with its exported name.
-template <class Entries, class Visit>
-void ForEachPluginEntry(Entries& entries, Visit&& visit) {
-    visit("Load", entries.Load);
-    visit("Dispose", entries.Dispose);
-    visit("GetPluginVersion", entries.GetPluginVersion);
-    visit("SetVehicleSpec", entries.SetVehicleSpec);
-    visit("Initialize", entries.Initialize);
-    visit("Elapse", entries.Elapse);
-    visit("SetPower", entries.SetPower);
-    visit("SetBrake", entries.SetBrake);
-    visit("SetReverser", entries.SetReverser);
-    visit("KeyDown", entries.KeyDown);
-    visit("KeyUp", entries.KeyUp);
-    visit("HornBlow", entries.HornBlow);
-    visit("DoorOpen", entries.DoorOpen);
-    visit("DoorClose", entries.DoorClose);
-    visit("SetSignal", entries.SetSignal);
-    visit("SetBeaconData", entries.SetBeaconData);
+// Calls visit(name, member) for each of the sixteen entry members of PluginEntries, in the host's
+// order, with its exported name; `member` is the pointer to that member.
+template <class Visit>
+void ForEachPluginEntry(Visit&& visit) {
+    visit("Load", &PluginEntries::Load);
+    visit("Dispose", &PluginEntries::Dispose);
+    visit("GetPluginVersion", &PluginEntries::GetPluginVersion);
+    visit("SetVehicleSpec", &PluginEntries::SetVehicleSpec);
+    visit("Initialize", &PluginEntries::Initialize);
+    visit("Elapse", &PluginEntries::Elapse);
+    visit("SetPower", &PluginEntries::SetPower);
+    visit("SetBrake", &PluginEntries::SetBrake);
+    visit("SetReverser", &PluginEntries::SetReverser);
+    visit("KeyDown", &PluginEntries::KeyDown);
+    visit("KeyUp", &PluginEntries::KeyUp);
+    visit("HornBlow", &PluginEntries::HornBlow);
+    visit("DoorOpen", &PluginEntries::DoorOpen);
+    visit("DoorClose", &PluginEntries::DoorClose);
+    visit("SetSignal", &PluginEntries::SetSignal);
+    visit("SetBeaconData", &PluginEntries::SetBeaconData);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "entry_points.h"
+#include "missing_entry_points.h"
 #include "vehicle_model.h"
 
 namespace {

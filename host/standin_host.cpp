@@ -17,8 +17,8 @@
 
 #include "drive.h"
 #include "drive_report.h"
-#include "entry_points.h"
 #include "host_exception.h"
+#include "missing_entry_points.h"
 #include "plugin_library.h"
 #include "text_file.h"
 

@@ -8,8 +8,8 @@
 
 #include "audio_engine.h"
 #include "cab_state.h"
-#include "detail_module.h"
 #include "module_chain.h"
+#include "module_record.h"
 #include "notch_data.h"
 #include "plugin_interface.h"
 #include "random_draw.h"

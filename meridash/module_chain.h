@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "detail_module.h"
 #include "driver_handles.h"
+#include "module_record.h"
 #include "plugin_interface.h"
 
 struct ModuleChain {
-    Handles chainedHandles{};  // the latest module Elapse result; kept across frames and loads
-    bool firstElapse = true;   // cleared by the first frame that finds modules, never set again
+    // The latest module Elapse result, kept from frame to frame; each Load starts it from zero handles.
+    Handles chainedHandles{};
+    bool firstElapse = true;  // cleared by the first frame that finds modules, never set again
 };
 
 // In the first frame with modules every module gets all three driver values; afterwards a module

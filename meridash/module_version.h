@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "detail_module.h"
+#include "module_record.h"
 
 // Asks each module that has GetPluginVersion, in list order; the first whose answer is not
 // InterfaceVersion, or null when all pass. Modules after it are not asked.

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "detail_modules.h"
+#include "module_list.h"
 #include "temp_plugin_folder.h"
 
 // The module host reads the plug-in folder that a DLL's attachment records; here it is ours.

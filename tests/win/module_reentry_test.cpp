@@ -1,10 +1,11 @@
 // Meridash's module host against train folders that lead back into it: a list that names the
 // plug-in itself, two hosts that list each other, modules that call back into their host, a
-// module whose Load fails, and a reload whose list no longer holds the chain's modules. The test
-// is the host here and must survive each of them.
+// module whose Load or Dispose fails, and a reload whose list no longer holds the chain's modules.
+// The test is the host here and must survive each of them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -86,6 +87,39 @@ struct Host {
     call();
     depth[sizeof depth - 1] = 0;
 }
+
+// A host that catches a module's own structured exception with a vectored handler and jumps
+// back to the call, abandoning every frame between (CatchHostException does so for our
+// plug-ins' exception only). The handler is added once and stays, as CatchHostException's does.
+constexpr DWORD ModuleDisposeCode = 0xE0004321;
+void* jumpBack[5];
+bool jumpBackArmed = false;
+DWORD jumpedCode = 0;
+
+LONG CALLBACK JumpBackFromModuleException(EXCEPTION_POINTERS* info) {
+    if (!jumpBackArmed || info->ExceptionRecord->ExceptionCode != ModuleDisposeCode) return EXCEPTION_CONTINUE_SEARCH;
+    jumpBackArmed = false;
+    jumpedCode = info->ExceptionRecord->ExceptionCode;
+    __builtin_longjmp(jumpBack, 1);
+}
+
+// True when the call raised the module's exception and was abandoned; `code` is then its code.
+[[gnu::noinline]] bool CallJumpingBack(void (*entry)(), std::uint32_t& code) {
+    static const PVOID handler = AddVectoredExceptionHandler(1, JumpBackFromModuleException);
+    (void)handler;
+    jumpedCode = 0;
+    jumpBackArmed = true;
+    if (__builtin_setjmp(jumpBack) == 0) entry();
+    jumpBackArmed = false;
+    code = jumpedCode;
+    return jumpedCode != 0;
+}
+
+struct HostKind {
+    const char* name;
+    bool (*call)(void (*entry)(), std::uint32_t& code);
+};
+const HostKind hostKinds[] = {{"a host that jumps back", CallJumpingBack}, {"a host that unwinds", CallUnwinding}};
 
 TEST(ModuleReentry, AListThatNamesThisPluginInAnySpellingSkipsIt) {
     const std::vector<std::function<std::string(const Host&)>> spellings = {
@@ -232,6 +266,68 @@ TEST(ModuleReentry, AFailedLoadThatTheHostUnwindsIsReleasedByDisposeAndLoadWorks
     h.Module(L"A.dll");
     EXPECT_FALSE(h.Load("A.dll").raised);
     EXPECT_EQ(CallTexts("Load"), Texts{"A.dll Load"});
+}
+
+// D's Dispose raises: A is released by then, B not yet disposed. The host catches the exception
+// either way and goes on calling; the next Dispose, or a reload straight away, finishes the
+// unloading, and every module is released once.
+TEST(ModuleReentry, AModuleWhoseDisposeRaisesLeavesNoReleasedModuleListedAndTheNextCallReleasesTheRest) {
+    const std::string list = "A.dll\nD.dll\nB.dll";
+    for (const HostKind& host : hostKinds) {
+        for (const bool reloadAtOnce : {false, true}) {
+            SCOPED_TRACE(std::string(host.name) + (reloadAtOnce ? ", reloading at once" : ", disposing again"));
+            Host h;
+            const std::filesystem::path a = h.Module(L"A.dll");
+            const std::filesystem::path d = h.Module(L"D.dll", L"recording_module_fails_dispose.dll");
+            const std::filesystem::path b = h.Module(L"B.dll");
+            ASSERT_FALSE(h.Load(list).raised);
+            h.Frame();
+
+            ResetModuleLog();
+            std::uint32_t code = 0;
+            EXPECT_TRUE(host.call(h.plugin.Dispose, code));
+            EXPECT_EQ(code, ModuleDisposeCode);
+            EXPECT_EQ(CallTexts(), (Texts{"A.dll Dispose", "A.dll detach", "D.dll Dispose"}));
+            EXPECT_FALSE(IsLoaded(a));
+
+            // Whatever the host calls now reaches no module: none is listed any more.
+            ResetModuleLog();
+            h.Frame();
+            h.plugin.KeyDown(1);
+            EXPECT_EQ(h.plugin.GetPluginVersion(), 0x20000);
+            EXPECT_TRUE(ModuleCalls().empty());
+
+            const Texts rest = {"D.dll detach", "B.dll Dispose", "B.dll detach"};
+            if (reloadAtOnce) {
+                EXPECT_FALSE(h.Load(list).raised);
+                Texts expected = rest;
+                for (const char* module : {"A.dll", "D.dll", "B.dll"}) {
+                    expected.push_back(std::string(module) + " attach");
+                    expected.push_back(std::string(module) + " Load");
+                }
+                EXPECT_EQ(CallTexts(), expected);
+            } else {
+                EXPECT_FALSE(host.call(h.plugin.Dispose, code));
+                EXPECT_EQ(CallTexts(), rest);
+                EXPECT_FALSE(IsLoaded(d) || IsLoaded(b));
+                ResetModuleLog();
+                EXPECT_FALSE(h.Load(list).raised);
+                EXPECT_EQ(CallTexts("Load"), (Texts{"A.dll Load", "D.dll Load", "B.dll Load"}));
+            }
+            for (int frame = 0; frame < 2; ++frame) {
+                ModuleCalls().clear();
+                h.Frame();
+                EXPECT_EQ(CallTexts("Elapse"), (Texts{"A.dll Elapse", "D.dll Elapse", "B.dll Elapse"}));
+            }
+
+            ResetModuleLog();
+            EXPECT_TRUE(host.call(h.plugin.Dispose, code));
+            EXPECT_FALSE(host.call(h.plugin.Dispose, code));
+            EXPECT_EQ(CallTexts(), (Texts{"A.dll Dispose", "A.dll detach", "D.dll Dispose", "D.dll detach",
+                                          "B.dll Dispose", "B.dll detach"}));
+            EXPECT_FALSE(IsLoaded(a) || IsLoaded(d) || IsLoaded(b));
+        }
+    }
 }
 
 TEST(ModuleReentry, AReloadWhoseListLostTheChainsModulesOutputsWhatAFreshLibraryDoes) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "detail_module.h"
+#include "module_record.h"
 
 namespace fake_modules {
 

@@ -1,6 +1,9 @@
 // The version check, its error text, the unloading and the handing on of calls.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "fake_modules.h"
 #include "module_dispose.h"
 #include "module_version.h"
@@ -53,17 +56,53 @@ TEST(ModuleVersion, ALongPathKeepsItsEndSoTheTextFitsTheBuffer) {
     EXPECT_EQ(VersionErrorText(std::wstring(236, L'a')).size(), 259u);
 }
 
+void RecordRelease(void* handle) { calls.push_back("release " + std::to_string(reinterpret_cast<std::uintptr_t>(handle))); }
+
 TEST(ModuleDispose, EachModuleIsDisposedAndReleasedBeforeTheNextAndTheListEmptied) {
     fake_modules::Reset();
     std::vector<DetailModule> modules = {fake_modules::Make<0>(), fake_modules::Make<1>(), fake_modules::Make<2>()};
     modules[1].Dispose = nullptr;
     const std::size_t capacity = modules.capacity();
-    DisposeModules(modules, [](void* handle) {
-        calls.push_back("release " + std::to_string(reinterpret_cast<std::uintptr_t>(handle)));
-    });
+    ModuleUnloading unloading;
+    DisposeModules(modules, unloading, RecordRelease);
     EXPECT_EQ(calls, (Calls{"A Dispose", "release 1", "release 2", "C Dispose", "release 3"}));
     EXPECT_TRUE(modules.empty());
     EXPECT_EQ(modules.capacity(), capacity);
+}
+
+// A module's Dispose that raises leaves DisposeModules half-done, as a host that catches the
+// error without unwinding would; the exception stands in for that here. Released modules are
+// listed nowhere, and the next Dispose, or the next Load, finishes the rest, each module once.
+TEST(ModuleDispose, AModuleWhoseDisposeRaisesLeavesNothingListedAndTheNextCallFinishesTheRest) {
+    const std::function<void(std::vector<DetailModule>&, ModuleUnloading&)> nextCalls[] = {
+        [](std::vector<DetailModule>& modules, ModuleUnloading& unloading) {
+            DisposeModules(modules, unloading, RecordRelease);
+        },
+        [](std::vector<DetailModule>&, ModuleUnloading& unloading) { FinishUnloading(unloading, RecordRelease); },
+    };
+    for (const auto& next : nextCalls) {
+        fake_modules::Reset();
+        std::vector<DetailModule> modules = {fake_modules::Make<0>(), fake_modules::Make<1>(), fake_modules::Make<2>()};
+        modules[1].Dispose = [] {
+            calls.push_back("B Dispose");
+            throw std::runtime_error("Dispose failed");
+        };
+        ModuleUnloading unloading;
+        EXPECT_THROW(DisposeModules(modules, unloading, RecordRelease), std::runtime_error);
+        EXPECT_EQ(calls, (Calls{"A Dispose", "release 1", "B Dispose"}));
+        EXPECT_TRUE(modules.empty());
+
+        calls.clear();
+        next(modules, unloading);
+        EXPECT_EQ(calls, (Calls{"release 2", "C Dispose", "release 3"}));
+        EXPECT_TRUE(modules.empty());
+
+        // Nothing is left for a later call.
+        calls.clear();
+        modules = {fake_modules::Make<0>()};
+        DisposeModules(modules, unloading, RecordRelease);
+        EXPECT_EQ(calls, (Calls{"A Dispose", "release 1"}));
+    }
 }
 
 TEST(ModuleHandOn, EveryModuleWithTheEntryGetsTheCallInListOrder) {

@@ -1,9 +1,9 @@
-#include "entry_points.h"
+#include "missing_entry_points.h"
 
 std::vector<std::string> MissingEntryPoints(const PluginEntries& calls) {
     std::vector<std::string> missing;
-    ForEachPluginEntry(calls, [&missing](const char* name, const auto& proc) {
-        if (proc == nullptr) missing.emplace_back(name);
+    ForEachPluginEntry([&](const char* name, auto member) {
+        if (calls.*member == nullptr) missing.emplace_back(name);
     });
     return missing;
 }

@@ -7,24 +7,8 @@
 
 #include "plugin_interface.h"
 
-struct DetailModule {
+struct DetailModule : PluginEntries {
     void* moduleHandle = nullptr;  // the library's module handle; never null in a listed record
-    LoadProc Load = nullptr;
-    DisposeProc Dispose = nullptr;
-    GetPluginVersionProc GetPluginVersion = nullptr;
-    SetVehicleSpecProc SetVehicleSpec = nullptr;
-    InitializeProc Initialize = nullptr;
-    ElapseProc Elapse = nullptr;
-    SetPowerProc SetPower = nullptr;
-    SetBrakeProc SetBrake = nullptr;
-    SetReverserProc SetReverser = nullptr;
-    KeyDownProc KeyDown = nullptr;
-    KeyUpProc KeyUp = nullptr;
-    HornBlowProc HornBlow = nullptr;
-    DoorOpenProc DoorOpen = nullptr;
-    DoorCloseProc DoorClose = nullptr;
-    SetSignalProc SetSignal = nullptr;
-    SetBeaconDataProc SetBeaconData = nullptr;
     std::int32_t lastBrake = 0;
     std::int32_t lastPower = 0;
     std::int32_t lastReverser = 0;
@@ -33,7 +17,7 @@ struct DetailModule {
 // Calls one entry point of every module that has it, in list order. Records are taken by value
 // by the entry points, so each module gets its own copy of the caller's record.
 template <class Entry, class... Args>
-void HandOn(const std::vector<DetailModule>& modules, Entry DetailModule::*entry, const Args&... args) {
+void HandOn(const std::vector<DetailModule>& modules, Entry PluginEntries::*entry, const Args&... args) {
     for (const DetailModule& module : modules) {
         if (module.*entry != nullptr) (module.*entry)(args...);
     }

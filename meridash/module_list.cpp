@@ -1,4 +1,4 @@
-#include "detail_modules.h"
+#include "module_list.h"
 
 #include <windows.h>
 
@@ -70,10 +70,19 @@ struct ListReadingCloser {
     ~ListReadingCloser() { CloseListReading(); }
 };
 
+// Process-wide like the list: what a Dispose took off the list outlives a module's exception.
+ModuleUnloading& CurrentUnloading() {
+    static ModuleUnloading unloading;
+    return unloading;
+}
+
+void ReleaseLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
 }  // namespace
 
 void LoadDetailModules() {
     std::vector<DetailModule>& modules = DetailModules();
+    FinishUnloading(CurrentUnloading(), ReleaseLibrary);  // what an abandoned Dispose left loaded
     ListReading& reading = CurrentListReading();
     CloseListReading();  // what an abandoned Load left open
     const ListReadingCloser closer;
@@ -107,5 +116,5 @@ void CheckModuleVersions() {
 
 void UnloadDetailModules() {
     CloseListReading();
-    DisposeModules(DetailModules(), [](void* library) { FreeLibrary(static_cast<HMODULE>(library)); });
+    DisposeModules(DetailModules(), CurrentUnloading(), ReleaseLibrary);
 }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "detail_module.h"
 #include "module_chain.h"
+#include "module_record.h"
 
 // Created empty on first use; its storage is released when the library leaves the process.
 std::vector<DetailModule>& DetailModules();
@@ -14,11 +14,13 @@ extern ModuleChain moduleChain;
 
 // Loads every library that "detailmodulesx64.txt" names, one path per line, appends each to
 // DetailModules() and runs its Load; a line that names this plug-in itself is skipped. Raises
-// std::filesystem::filesystem_error when a path's existence cannot be determined.
+// std::filesystem::filesystem_error when a path's existence cannot be determined. First it
+// finishes the unloading of a Dispose that a module's exception abandoned.
 void LoadDetailModules();
 
 // Raises std::runtime_error naming the first module that answers another interface version.
 void CheckModuleVersions();
 
-// Disposes and releases every module in list order and empties the list.
+// Disposes and releases every module in list order and empties the list; first it finishes the
+// unloading of a Dispose that a module's exception abandoned.
 void UnloadDetailModules();
