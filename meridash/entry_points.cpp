@@ -69,7 +69,7 @@ void Load() {
 void Dispose() {
     GuardModuleEntry("Dispose", true, [] {
         UnloadDetailModules();
-        ReleaseAudioEngine(audio, xaudio2Platform);
+        DisposeAudioEngine(audio, xaudio2Platform);
     });
 }
 
