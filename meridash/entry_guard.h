@@ -49,6 +49,7 @@ void GuardModuleEntry(const char* entry, EntryKind kind, Body&& body) {
     if (!done) RaiseForHost();
 }
 
+// The same for every entry point but Dispose.
 template <class Body>
 void GuardModuleEntry(const char* entry, Body&& body) {
     GuardModuleEntry(entry, EntryKind::Ordinary, body);
