@@ -1,5 +1,7 @@
 #include "audio_engine.h"
 
+#include <utility>
+
 namespace {
 
 // Engine creation and mastering voice; the log is open.
@@ -13,7 +15,7 @@ void CreateEngineAndVoice(AudioState& audio, const AudioPlatform& platform, Star
     platform.writeLog(log, StartupLogEngineCreated);
 
     // A creation that fails may leave the out-parameter unwritten: what it held then must not be
-    // the voice of an engine that an earlier Dispose released.
+    // taken for this engine's voice.
     audio.masteringVoice = nullptr;
     const std::int32_t voiceResult = platform.createMasteringVoice(audio.audioEngine, &audio.masteringVoice);
     if (voiceResult < 0) {
@@ -54,6 +56,14 @@ void NextOperationSet(AudioState& audio) {
 
 void CommitAudioChanges(const AudioState& audio, const AudioPlatform& platform) {
     if (audio.audioEngine != nullptr) platform.commitChanges(audio.audioEngine, audio.operationSet);
+}
+
+void DisposeAudioEngine(AudioState& audio, const AudioPlatform& platform) {
+    if (audio.audioEngine == nullptr) return;
+    // Windows' final Release destroys the engine's voices; Wine's keeps the engine, its threads and
+    // its memory alive while the mastering voice lives, so the voice goes first.
+    if (MasteringVoiceObject* voice = std::exchange(audio.masteringVoice, nullptr)) platform.destroyVoice(voice);
+    ReleaseAudioEngine(audio, platform);
 }
 
 void ReleaseAudioEngine(AudioState& audio, const AudioPlatform& platform) {

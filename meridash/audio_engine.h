@@ -1,7 +1,7 @@
 // Meridash's audio engine: started at Load with one mastering voice and a dated start-up log,
-// restarted after a P-key press, committed under a fresh operation set every frame, released at
-// Dispose. No sound is played through it. The platform calls sit behind AudioPlatform so the
-// whole sequence runs without Windows.
+// restarted after a P-key press, committed under a fresh operation set every frame, destroyed with
+// its voice at Dispose. No sound is played through it. The platform calls sit behind
+// AudioPlatform so the whole sequence runs without Windows.
 #pragma once
 
 #include <atomic>
@@ -58,5 +58,11 @@ void NextOperationSet(AudioState& audio);
 // Late in the frame: commits the engine's pending changes under the frame's operation set.
 void CommitAudioChanges(const AudioState& audio, const AudioPlatform& platform);
 
-// Dispose and library detachment: releases the engine, if any. The mastering voice goes with it.
+// Dispose: destroys the mastering voice, if any, right before it releases the engine, if any;
+// both are null afterwards.
+void DisposeAudioEngine(AudioState& audio, const AudioPlatform& platform);
+
+// Library detachment without a Dispose, under the loader lock: releases the engine, if any, and
+// leaves its voice. Destroying the voice waits for the engine's thread to end, and a thread cannot
+// end while the loader lock is held: under Wine the unload hangs.
 void ReleaseAudioEngine(AudioState& audio, const AudioPlatform& platform);

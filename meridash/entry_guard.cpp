@@ -10,10 +10,20 @@ namespace {
 struct RunningEntry {
     std::uintptr_t frame = 0;  // 0: none
     DWORD thread = 0;
-    bool dispose = false;
+    EntryKind kind = EntryKind::Ordinary;
 };
 
 RunningEntry running;
+
+// The top of this thread's stack, from its information block: no import. GCC takes the header's
+// read relative to the gs segment for an access near address 0, and warns; it is none.
+DWORD64 StackBase() {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    const auto* block = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+#pragma GCC diagnostic pop
+    return reinterpret_cast<DWORD64>(block->StackBase);
+}
 
 // Walks this thread's stack from here towards its base, up to the frame that holds `address`,
 // and tells whether that frame runs code of this library. It does while an entry point of ours
@@ -21,15 +31,18 @@ RunningEntry running;
 bool OwnCodeHolds(std::uintptr_t address) {
     CONTEXT context;
     RtlCaptureContext(&context);
-    ULONG_PTR stackLow = 0;
-    ULONG_PTR stackHigh = 0;
-    GetCurrentThreadStackLimits(&stackLow, &stackHigh);
+    // The walk starts at this frame and raises Rsp at every step, so no lower bound can stop it:
+    // the stack's base is the one bound it needs. (The information block's StackLimit is only the
+    // committed end, which moves as the stack grows; it is below this frame anyway.)
+    const DWORD64 stackBase = StackBase();
     const DWORD64 ownImage = reinterpret_cast<DWORD64>(OwnModule());
-    while (context.Rip != 0 && context.Rsp >= stackLow && context.Rsp < stackHigh) {
+    // Invariant at the loop's head: `context` is a frame of this thread with Rsp at or below
+    // `address` and below the stack's base; each step unwinds one frame and strictly raises Rsp.
+    while (context.Rip != 0 && context.Rsp < stackBase) {
         DWORD64 image = 0;
         RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &image, nullptr);
-        // Only the top frame may be a leaf without unwind data, and that one is ours: code
-        // further up without it cannot be walked through.
+        // A frame without unwind data cannot be walked through, so the call counts as one from
+        // the host. Only a leaf has none, and the walk starts in this function, which has it.
         if (function == nullptr) return false;
         const DWORD64 frameLow = context.Rsp;
         void* handlerData = nullptr;
@@ -44,16 +57,17 @@ bool OwnCodeHolds(std::uintptr_t address) {
 
 }  // namespace
 
-EntryCall BeginEntry(std::uintptr_t frame, bool dispose) {
+EntryCall BeginEntry(std::uintptr_t frame, EntryKind kind) {
     const DWORD thread = GetCurrentThreadId();
     // A call back runs deeper on the same thread, below the running entry point's live frame.
     // The frame test spares the stack walk for every call that cannot be one.
     if (running.frame != 0 && running.thread == thread && frame < running.frame && OwnCodeHolds(running.frame)) {
-        return dispose && running.dispose ? EntryCall::DisposeWithinDispose : EntryCall::BackFromModule;
+        const bool disposeWithinDispose = kind == EntryKind::Dispose && running.kind == EntryKind::Dispose;
+        return disposeWithinDispose ? EntryCall::DisposeWithinDispose : EntryCall::BackFromModule;
     }
     // A call from the host. A running entry point still recorded was abandoned by a structured
     // exception that the host caught without unwinding our frames: it is over.
-    running = RunningEntry{frame, thread, dispose};
+    running = RunningEntry{frame, thread, kind};
     return EntryCall::FromHost;
 }
 

@@ -19,9 +19,13 @@
 
 enum class EntryCall { FromHost, BackFromModule, DisposeWithinDispose };
 
+// Which entry point is guarded: a Dispose that calls back into a running Dispose is the one call
+// back that is not refused.
+enum class EntryKind { Ordinary, Dispose };
+
 // Classifies a call of an entry point whose frame is at `frame`; a call from the host becomes the
 // running entry point.
-EntryCall BeginEntry(std::uintptr_t frame, bool dispose);
+EntryCall BeginEntry(std::uintptr_t frame, EntryKind kind);
 
 // The running entry point has returned.
 void EndEntry();
@@ -30,8 +34,8 @@ std::string CallBackErrorText(const char* entry);
 
 // An entry point's whole body, for those that hand calls on to the modules.
 template <class Body>
-void GuardModuleEntry(const char* entry, bool dispose, Body&& body) {
-    switch (BeginEntry(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)), dispose)) {
+void GuardModuleEntry(const char* entry, EntryKind kind, Body&& body) {
+    switch (BeginEntry(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)), kind)) {
         case EntryCall::DisposeWithinDispose:
             return;
         case EntryCall::BackFromModule:
@@ -43,4 +47,10 @@ void GuardModuleEntry(const char* entry, bool dispose, Body&& body) {
     const bool done = CatchForHost(body);
     EndEntry();
     if (!done) RaiseForHost();
+}
+
+// The same for every entry point but Dispose.
+template <class Body>
+void GuardModuleEntry(const char* entry, Body&& body) {
+    GuardModuleEntry(entry, EntryKind::Ordinary, body);
 }

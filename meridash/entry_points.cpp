@@ -52,7 +52,7 @@ Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* s
 extern "C" {
 
 void Load() {
-    GuardModuleEntry("Load", false, [] {
+    GuardModuleEntry("Load", [] {
         ClearChainedHandles(moduleChain);
         LoadDetailModules();
         LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
@@ -62,31 +62,31 @@ void Load() {
 }
 
 void Dispose() {
-    GuardModuleEntry("Dispose", true, [] {
+    GuardModuleEntry("Dispose", EntryKind::Dispose, [] {
         UnloadDetailModules();
-        ReleaseAudioEngine(audio, xaudio2Platform);
+        DisposeAudioEngine(audio, xaudio2Platform);
     });
 }
 
 std::int32_t GetPluginVersion() {
-    GuardModuleEntry("GetPluginVersion", false, [] { CheckModuleVersions(); });
+    GuardModuleEntry("GetPluginVersion", [] { CheckModuleVersions(); });
     return InterfaceVersion;
 }
 
 void SetVehicleSpec(VehicleSpec spec) {
-    GuardModuleEntry("SetVehicleSpec", false, [&] {
+    GuardModuleEntry("SetVehicleSpec", [&] {
         HandOn(DetailModules(), &DetailModule::SetVehicleSpec, spec);
         SetCabVehicleSpec(cab, spec.brakeNotches);
     });
 }
 
 void Initialize(std::int32_t brake) {
-    GuardModuleEntry("Initialize", false, [&] { HandOn(DetailModules(), &DetailModule::Initialize, brake); });
+    GuardModuleEntry("Initialize", [&] { HandOn(DetailModules(), &DetailModule::Initialize, brake); });
 }
 
 Handles Elapse(VehicleState state, std::int32_t* panel, std::int32_t* sound) {
     Handles output{};
-    GuardModuleEntry("Elapse", false, [&] { output = RunFrame(state, panel, sound); });
+    GuardModuleEntry("Elapse", [&] { output = RunFrame(state, panel, sound); });
     return output;
 }
 
@@ -103,43 +103,43 @@ void SetReverser(std::int32_t position) {
 }
 
 void KeyDown(std::int32_t key) {
-    GuardModuleEntry("KeyDown", false, [&] {
+    GuardModuleEntry("KeyDown", [&] {
         HandOn(DetailModules(), &DetailModule::KeyDown, key);
         ApplySwitchKeyDown(cab.controls, key, ShiftDown());
     });
 }
 
 void KeyUp(std::int32_t key) {
-    GuardModuleEntry("KeyUp", false, [&] {
+    GuardModuleEntry("KeyUp", [&] {
         HandOn(DetailModules(), &DetailModule::KeyUp, key);
         ApplySwitchKeyUp(cab.controls, key);
     });
 }
 
 void HornBlow(std::int32_t horn) {
-    GuardModuleEntry("HornBlow", false, [&] { HandOn(DetailModules(), &DetailModule::HornBlow, horn); });
+    GuardModuleEntry("HornBlow", [&] { HandOn(DetailModules(), &DetailModule::HornBlow, horn); });
 }
 
 void DoorOpen() {
-    GuardModuleEntry("DoorOpen", false, [] {
+    GuardModuleEntry("DoorOpen", [] {
         HandOn(DetailModules(), &DetailModule::DoorOpen);
         ApplyDoorOpen(cab.controls);
     });
 }
 
 void DoorClose() {
-    GuardModuleEntry("DoorClose", false, [] {
+    GuardModuleEntry("DoorClose", [] {
         HandOn(DetailModules(), &DetailModule::DoorClose);
         CloseCabDoors(cab);
     });
 }
 
 void SetSignal(std::int32_t signal) {
-    GuardModuleEntry("SetSignal", false, [&] { HandOn(DetailModules(), &DetailModule::SetSignal, signal); });
+    GuardModuleEntry("SetSignal", [&] { HandOn(DetailModules(), &DetailModule::SetSignal, signal); });
 }
 
 void SetBeaconData(BeaconData beacon) {
-    GuardModuleEntry("SetBeaconData", false, [&] { HandOn(DetailModules(), &DetailModule::SetBeaconData, beacon); });
+    GuardModuleEntry("SetBeaconData", [&] { HandOn(DetailModules(), &DetailModule::SetBeaconData, beacon); });
 }
 
 }  // extern "C"

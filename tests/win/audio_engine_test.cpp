@@ -1,8 +1,11 @@
 // Meridash's audio engine on Wine's real XAudio2 (null audio device): the start-up log's bytes,
-// the P-key restart and the release, with and without a Dispose.
+// the P-key restart, the release with and without a Dispose, and what many reloads leave behind.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -102,12 +105,59 @@ TEST(MeridashAudio, ALogThatCannotBeOpenedGivesNoLogAndNoEngineAndFramesStillRun
     m.plugin.Dispose();
 }
 
+// The unload releases the engine under the loader lock and leaves its voice: destroying the voice
+// there waits for Wine's engine thread, which cannot end, and the unload hangs.
 TEST(MeridashAudio, UnloadWithoutDisposeReleasesTheEngine) {
     Meridash m;
     m.plugin.Load();
     m.Frames(3);
     FreePluginLibrary(m.plugin);
     EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+}
+
+// The threads and the committed memory of this process.
+struct ProcessUse {
+    int threads = 0;
+    double committedMB = 0;
+};
+
+ProcessUse Now() {
+    ProcessUse use;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        use.threads += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+    CloseHandle(snapshot);
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                     sizeof counters));
+    use.committedMB = static_cast<double>(counters.PagefileUsage) / (1024 * 1024);
+    return use;
+}
+
+// Wine's engine lives on, with two threads and about 2 MB, for as long as its mastering voice
+// does. After a warm-up in which Wine and the C runtime settle their caches, reloads must not
+// grow the process's threads or its committed memory.
+TEST(MeridashAudioReloads, LoadDisposeCyclesLeaveThreadsAndCommittedMemoryFlat) {
+    constexpr int cycles = 40;
+    constexpr int warmUpCycles = 5;
+    Meridash m;
+    ProcessUse settled;
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
+        m.plugin.Load();
+        ASSERT_TRUE(std::regex_match(m.Log(), successfulLog)) << "cycle " << cycle << ":\n" << m.Log();
+        m.Frames(3);
+        m.plugin.Dispose();
+        if (cycle == warmUpCycles) settled = Now();
+    }
+    const ProcessUse end = Now();
+    std::printf("over %d reloads: threads %d to %d, committed memory %.1f MB to %.1f MB\n", cycles - warmUpCycles,
+                settled.threads, end.threads, settled.committedMB, end.committedMB);
+    EXPECT_LE(end.threads, settled.threads + 4);
+    EXPECT_LE(end.committedMB, settled.committedMB + 8);
 }
 
 // Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").

@@ -240,7 +240,7 @@ TEST_F(AudioEngine, PendingRestartAndCounterOutliveFramesWithoutEngineAndLaterLo
     Frame(false);
     EXPECT_EQ(TakeCalls(), (Calls{"startEngine", "commitChanges 3", "commitChanges 4"}));
 
-    ReleaseAudioEngine(audio, fakePlatform);
+    DisposeAudioEngine(audio, fakePlatform);
     StartAudioEngine(audio, fakePlatform, "D:/");
     TakeCalls();
     Frame(false);
@@ -248,7 +248,7 @@ TEST_F(AudioEngine, PendingRestartAndCounterOutliveFramesWithoutEngineAndLaterLo
 }
 
 // No audio device at the second Load: the voice creation fails and writes nothing, so the voice
-// of the engine that Dispose released must not be what it destroys.
+// that a release without Dispose left must not be what it destroys.
 TEST_F(AudioEngine, AFailedVoiceCreationAfterAReloadLeavesTheReleasedEnginesVoiceAlone) {
     StartAudioEngine(audio, fakePlatform, "D:/");
     ReleaseAudioEngine(audio, fakePlatform);
@@ -268,7 +268,40 @@ TEST_F(AudioEngine, OperationSetWrapsAtTwoToTheThirtyTwo) {
     EXPECT_EQ(audio.operationSet, 0u);
 }
 
-TEST_F(AudioEngine, ReleaseTakesTheEngineOnceAndLeavesTheVoice) {
+// Wine's engine runs on while its mastering voice lives, so Dispose destroys the voice first, while
+// the engine is still held.
+TEST_F(AudioEngine, DisposeDestroysTheVoiceRightBeforeReleasingTheEngineOnce) {
+    const struct Case {
+        const char* name;
+        std::int32_t voiceResult;
+        bool logOpens;
+        Calls calls;
+    } cases[] = {
+        {"voice made", 0, true, {"destroyVoice", "releaseEngine"}},
+        {"voice creation failed", std::int32_t(0x88890017), true, {"releaseEngine"}},
+        {"no engine", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform = FakePlatform{};
+        audio.audioEngine = nullptr;
+        audio.masteringVoice = nullptr;
+        platform.voiceResult = c.voiceResult;
+        platform.logOpens = c.logOpens;
+        StartAudioEngine(audio, fakePlatform, "D:/");
+        TakeCalls();
+        DisposeAudioEngine(audio, fakePlatform);
+        EXPECT_EQ(audio.audioEngine, nullptr);
+        EXPECT_EQ(audio.masteringVoice, nullptr);
+        DisposeAudioEngine(audio, fakePlatform);
+        Frame(false);
+        EXPECT_EQ(TakeCalls(), c.calls);
+    }
+}
+
+// At detachment the voice stays: its destruction would wait, under the loader lock, for the
+// engine's thread to end.
+TEST_F(AudioEngine, ReleaseAtDetachmentTakesTheEngineOnceAndLeavesTheVoice) {
     StartAudioEngine(audio, fakePlatform, "D:/");
     TakeCalls();
     ReleaseAudioEngine(audio, fakePlatform);
