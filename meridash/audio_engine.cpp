@@ -35,6 +35,9 @@ void CreateEngineAndVoice(AudioState& audio, const AudioPlatform& platform, Star
 }  // namespace
 
 void StartAudioEngine(AudioState& audio, const AudioPlatform& platform, const std::filesystem::path& pluginFolder) {
+    // An engine still held belongs to a session whose Dispose never got this far (a module's
+    // Dispose raised): it goes before this session's, or it would run on with nothing to end it.
+    DisposeAudioEngine(audio, platform);
     StartupLogFile* log = platform.openLog(pluginFolder / std::filesystem::path(StartupLogName));
     if (log == nullptr) return;
     platform.writeLog(log, StartupLogOpening(platform.localTime()));

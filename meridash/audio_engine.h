@@ -43,9 +43,9 @@ struct AudioState {
     std::uint32_t operationSet = 0;                     // this frame's counter value
 };
 
-// Load: creates the engine and its mastering voice and writes the start-up log in pluginFolder.
-// Every failure ends it quietly after its log lines; a log that cannot be opened ends it before
-// anything else is touched.
+// Load: disposes of an engine an earlier session still holds, then creates the engine and its
+// mastering voice and writes the start-up log in pluginFolder. Every failure ends it quietly after
+// its log lines; a log that cannot be opened ends it before anything else is touched.
 void StartAudioEngine(AudioState& audio, const AudioPlatform& platform, const std::filesystem::path& pluginFolder);
 
 // First in the frame: carries out a restart the P key asked for in an earlier frame (it waits

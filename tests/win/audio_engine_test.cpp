@@ -160,6 +160,27 @@ TEST(MeridashAudioReloads, LoadDisposeCyclesLeaveThreadsAndCommittedMemoryFlat) 
     EXPECT_LE(end.committedMB, settled.committedMB + 8);
 }
 
+// A module's Dispose that raises leaves Meridash's engine held; two Loads in a row leave it in the
+// same state, and the second must end the first engine rather than leave it running.
+TEST(MeridashAudioReloads, LoadsWhileAnEngineIsStillHeldLeaveThreadsAndCommittedMemoryFlat) {
+    constexpr int Cycles = 30;
+    constexpr int WarmUpCycles = 5;
+    Meridash m;
+    ProcessUse settled;
+    for (int cycle = 1; cycle <= Cycles; ++cycle) {
+        m.plugin.Load();
+        m.Frames(3);
+        if (cycle == WarmUpCycles) settled = Now();
+    }
+    m.plugin.Dispose();
+    const ProcessUse end = Now();
+    std::printf("over %d Loads without Dispose: threads %d to %d, committed memory %.1f MB to %.1f MB\n",
+                Cycles - WarmUpCycles, settled.threads, end.threads, settled.committedMB, end.committedMB);
+    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    EXPECT_LE(end.threads, settled.threads + 4);
+    EXPECT_LE(end.committedMB, settled.committedMB + 8);
+}
+
 // Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
 TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
     Meridash m;

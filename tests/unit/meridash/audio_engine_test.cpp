@@ -299,6 +299,19 @@ TEST_F(AudioEngine, DisposeDestroysTheVoiceRightBeforeReleasingTheEngineOnce) {
     }
 }
 
+// A Dispose that a module's exception cut short leaves the engine held: the next Load ends it
+// before it makes its own.
+TEST_F(AudioEngine, ALoadWhileAnEngineIsStillHeldDisposesOfItFirst) {
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    TakeCalls();
+    StartAudioEngine(audio, fakePlatform, "D:/");
+    EXPECT_EQ(TakeCalls(), (Calls{"destroyVoice", "releaseEngine", "openLog", "localTime", "createEngine",
+                                  "createMasteringVoice", "startMediaFoundation", "shutdownMediaFoundation",
+                                  "localTime", "closeLog"}));
+    EXPECT_EQ(audio.audioEngine, &platform.engine);
+    EXPECT_EQ(audio.masteringVoice, &platform.voice);
+}
+
 // At detachment the voice stays: its destruction would wait, under the loader lock, for the
 // engine's thread to end.
 TEST_F(AudioEngine, ReleaseAtDetachmentTakesTheEngineOnceAndLeavesTheVoice) {
