@@ -55,8 +55,8 @@ template <bool Keep>
 bool LineReader<Ch>::ReadLine(std::basic_string<Ch>& line) {
     line.clear();
     if (textEnded || !file.IsOpen()) return false;
-    constexpr bool utf8 = sizeof(Ch) > 1;
-    if (utf8 && !started && Fill(3) && std::string_view(buffer.get() + at, 3) == "\xEF\xBB\xBF") at += 3;
+    constexpr bool Utf8 = sizeof(Ch) > 1;
+    if (Utf8 && !started && Fill(3) && std::string_view(buffer.get() + at, 3) == "\xEF\xBB\xBF") at += 3;
     started = true;
     bool inComment = false;
     bool keptCr = false;  // the line's last kept character is a CR read right before this byte
@@ -86,7 +86,7 @@ bool LineReader<Ch>::ReadLine(std::basic_string<Ch>& line) {
         if (byte == 0x1A) break;
         std::uint32_t cp = byte;
         std::size_t length = 1;
-        if (utf8 && byte >= 0x80) {
+        if (Utf8 && byte >= 0x80) {
             Fill(LongestUtf8Sequence);
             length = DecodeUtf8(std::string_view(buffer.get() + at, end - at), 0, cp);
             if (length == 0) break;
@@ -97,7 +97,7 @@ bool LineReader<Ch>::ReadLine(std::basic_string<Ch>& line) {
         if (comments == Comments::Strip && (byte == ';' || byte == '#')) {
             inComment = true;
         } else if constexpr (Keep) {
-            if constexpr (utf8) {
+            if constexpr (Utf8) {
                 AppendCodePoint(line, cp);
             } else {
                 line.push_back(static_cast<Ch>(byte));

@@ -31,7 +31,7 @@ std::random_device randomSource;  // never seeded: line-voltage wander and displ
 // process termination: the engine's release waits on the engine's own thread, which is gone.
 struct AudioReleaseAtDetachment {
     ~AudioReleaseAtDetachment() {
-        if (!processTerminating) ReleaseAudioEngine(audio, xaudio2Platform);
+        if (!processTerminating) ReleaseAudioEngine(audio, XAudio2Platform);
     }
 } audioReleaseAtDetachment;
 
@@ -41,9 +41,9 @@ bool PKeyDown() { return (GetKeyState(0x50) & 0x80) != 0; }
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x80) != 0; }
 
 Handles RunFrame(const VehicleState& state, std::int32_t* panel, std::int32_t* sound) {
-    RestartAudioEngine(audio, xaudio2Platform, PKeyDown());
+    RestartAudioEngine(audio, XAudio2Platform, PKeyDown());
     std::vector<DetailModule>& modules = DetailModules();
-    return RunCabFrame(cab, audio, xaudio2Platform, modules, moduleChain, GetNotchData(), state, panel, sound,
+    return RunCabFrame(cab, audio, XAudio2Platform, modules, moduleChain, GetNotchData(), state, panel, sound,
                        randomSource);
 }
 
@@ -56,7 +56,7 @@ void Load() {
         ClearChainedHandles(moduleChain);
         LoadDetailModules();
         LoadNotchData(GetNotchData(), pluginFolder / L"Notch\\Notch.txt");
-        StartAudioEngine(audio, xaudio2Platform, pluginFolder);
+        StartAudioEngine(audio, XAudio2Platform, pluginFolder);
         StartCabSession(cab, GetNotchData(), randomSource);
     });
 }
@@ -64,7 +64,7 @@ void Load() {
 void Dispose() {
     GuardModuleEntry("Dispose", EntryKind::Dispose, [] {
         UnloadDetailModules();
-        DisposeAudioEngine(audio, xaudio2Platform);
+        DisposeAudioEngine(audio, XAudio2Platform);
     });
 }
 

@@ -120,7 +120,7 @@ void CloseLog(StartupLogFile* log) { std::fclose(reinterpret_cast<std::FILE*>(lo
 
 }  // namespace
 
-const AudioPlatform xaudio2Platform{
+const AudioPlatform XAudio2Platform{
     .createEngine = CreateEngine,
     .createMasteringVoice = CreateMasteringVoice,
     .destroyVoice = DestroyVoice,

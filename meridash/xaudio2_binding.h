@@ -5,4 +5,4 @@
 
 #include "audio_engine.h"
 
-extern const AudioPlatform xaudio2Platform;
+extern const AudioPlatform XAudio2Platform;

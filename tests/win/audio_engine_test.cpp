@@ -18,13 +18,13 @@
 
 namespace {
 
-const std::wstring logName = L"XAudio2初期化ログ.txt";
+const std::wstring LogName = L"XAudio2初期化ログ.txt";
 
 // Local time without leading zeros: year, month, day, hour, minute, second, milliseconds.
-const std::string stamp = "[1-9][0-9]{3}年[1-9][0-9]?月[1-9][0-9]?日(0|[1-9][0-9]?)時(0|[1-9][0-9]?)分"
+const std::string Stamp = "[1-9][0-9]{3}年[1-9][0-9]?月[1-9][0-9]?日(0|[1-9][0-9]?)時(0|[1-9][0-9]?)分"
                           "(0|[1-9][0-9]?)秒(0|[1-9][0-9]{0,2})\r\n";
-const std::string opening = stamp + "XAudio2初期化開始\r\n";
-const std::regex successfulLog(opening + "XAudio2作成成功\r\nマスターボイスの作成成功\r\n" + stamp +
+const std::string Opening = Stamp + "XAudio2初期化開始\r\n";
+const std::regex SuccessfulLog(Opening + "XAudio2作成成功\r\nマスターボイスの作成成功\r\n" + Stamp +
                                "XAudio2初期化完了\r\n");
 
 void SetPKey(bool down) {
@@ -57,20 +57,20 @@ struct Meridash {
         }
     }
 
-    std::string Log() const { return folder.Read(logName); }
+    std::string Log() const { return folder.Read(LogName); }
 };
 
 TEST(MeridashAudio, EachLoadWritesTheSixLinesOfASuccessfulStartAfresh) {
     Meridash m;
-    m.folder.Write(logName, std::string(4096, 'x'));  // an older, longer log
+    m.folder.Write(LogName, std::string(4096, 'x'));  // an older, longer log
     m.plugin.Load();
-    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    EXPECT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << m.Log();
     m.Frames(3);
     m.plugin.Dispose();
 
-    m.folder.Write(logName, std::string(4096, 'y'));
+    m.folder.Write(LogName, std::string(4096, 'y'));
     m.plugin.Load();
-    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    EXPECT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << m.Log();
     m.Frames(3);
     m.plugin.Dispose();
 }
@@ -95,9 +95,9 @@ TEST(MeridashAudio, FramesWithThePKeyHeldRestartTheEngineWithoutFault) {
 
 TEST(MeridashAudio, ALogThatCannotBeOpenedGivesNoLogAndNoEngineAndFramesStillRun) {
     Meridash m;
-    std::filesystem::create_directory(m.folder.path / logName);
+    std::filesystem::create_directory(m.folder.path / LogName);
     m.plugin.Load();
-    EXPECT_TRUE(std::filesystem::is_directory(m.folder.path / logName));
+    EXPECT_TRUE(std::filesystem::is_directory(m.folder.path / LogName));
     SetPKey(true);
     m.Frames(3);
     SetPKey(false);
@@ -112,7 +112,7 @@ TEST(MeridashAudio, UnloadWithoutDisposeReleasesTheEngine) {
     m.plugin.Load();
     m.Frames(3);
     FreePluginLibrary(m.plugin);
-    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    EXPECT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << m.Log();
 }
 
 // The threads and the committed memory of this process.
@@ -142,19 +142,19 @@ ProcessUse Now() {
 // does. After a warm-up in which Wine and the C runtime settle their caches, reloads must not
 // grow the process's threads or its committed memory.
 TEST(MeridashAudioReloads, LoadDisposeCyclesLeaveThreadsAndCommittedMemoryFlat) {
-    constexpr int cycles = 40;
-    constexpr int warmUpCycles = 5;
+    constexpr int Cycles = 40;
+    constexpr int WarmUpCycles = 5;
     Meridash m;
     ProcessUse settled;
-    for (int cycle = 1; cycle <= cycles; ++cycle) {
+    for (int cycle = 1; cycle <= Cycles; ++cycle) {
         m.plugin.Load();
-        ASSERT_TRUE(std::regex_match(m.Log(), successfulLog)) << "cycle " << cycle << ":\n" << m.Log();
+        ASSERT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << "cycle " << cycle << ":\n" << m.Log();
         m.Frames(3);
         m.plugin.Dispose();
-        if (cycle == warmUpCycles) settled = Now();
+        if (cycle == WarmUpCycles) settled = Now();
     }
     const ProcessUse end = Now();
-    std::printf("over %d reloads: threads %d to %d, committed memory %.1f MB to %.1f MB\n", cycles - warmUpCycles,
+    std::printf("over %d reloads: threads %d to %d, committed memory %.1f MB to %.1f MB\n", Cycles - WarmUpCycles,
                 settled.threads, end.threads, settled.committedMB, end.committedMB);
     EXPECT_LE(end.threads, settled.threads + 4);
     EXPECT_LE(end.committedMB, settled.committedMB + 8);
@@ -176,7 +176,7 @@ TEST(MeridashAudioReloads, LoadsWhileAnEngineIsStillHeldLeaveThreadsAndCommitted
     const ProcessUse end = Now();
     std::printf("over %d Loads without Dispose: threads %d to %d, committed memory %.1f MB to %.1f MB\n",
                 Cycles - WarmUpCycles, settled.threads, end.threads, settled.committedMB, end.committedMB);
-    EXPECT_TRUE(std::regex_match(m.Log(), successfulLog)) << m.Log();
+    EXPECT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << m.Log();
     EXPECT_LE(end.threads, settled.threads + 4);
     EXPECT_LE(end.committedMB, settled.committedMB + 8);
 }
@@ -184,7 +184,7 @@ TEST(MeridashAudioReloads, LoadsWhileAnEngineIsStillHeldLeaveThreadsAndCommitted
 // Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
 TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
     Meridash m;
-    m.folder.Write(logName, "older log");
+    m.folder.Write(LogName, "older log");
     std::filesystem::remove_all(m.folder.path / L"Notch");
     const HostException e = CatchHostException([&] { m.plugin.Load(); });
     EXPECT_TRUE(e.raised);
@@ -196,12 +196,12 @@ TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
 
 // The references Meridash takes on the two audio libraries, counted at its imports: the test never
 // frees them, because Wine's XAudio2 may still run code of its released engine for a moment.
-const wchar_t* const audioLibraries[] = {L"XAudio2_8.dll", L"MFPlat.DLL"};
+const wchar_t* const AudioLibraries[] = {L"XAudio2_8.dll", L"MFPlat.DLL"};
 int heldReferences[2];
 
 int AudioLibraryIndex(HMODULE library) {
     for (int i = 0; i < 2; ++i)
-        if (library != nullptr && library == GetModuleHandleW(audioLibraries[i])) return i;
+        if (library != nullptr && library == GetModuleHandleW(AudioLibraries[i])) return i;
     return -1;
 }
 
@@ -218,7 +218,7 @@ BOOL WINAPI CountedFreeLibrary(HMODULE library) {
 
 // Runs in a process of its own, in which no Meridash has bound the libraries yet.
 TEST(MeridashAudioLibraries, LoadsAndDisposesLeaveOneReferenceOfEachLibrary) {
-    for (const wchar_t* library : audioLibraries) ASSERT_EQ(GetModuleHandleW(library), nullptr);
+    for (const wchar_t* library : AudioLibraries) ASSERT_EQ(GetModuleHandleW(library), nullptr);
     {
         Meridash m;
         const ImportHook load(m.plugin.module, "kernel32.dll", "LoadLibraryW",
@@ -234,7 +234,7 @@ TEST(MeridashAudioLibraries, LoadsAndDisposesLeaveOneReferenceOfEachLibrary) {
         }
     }
     // Meridash is gone; the libraries stay loaded by the reference it took for the process.
-    for (const wchar_t* library : audioLibraries) EXPECT_NE(GetModuleHandleW(library), nullptr);
+    for (const wchar_t* library : AudioLibraries) EXPECT_NE(GetModuleHandleW(library), nullptr);
 }
 
 TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngine) {
@@ -242,7 +242,7 @@ TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngin
     Meridash m;
     m.plugin.Load();
     // ERROR_MOD_NOT_FOUND as a result code.
-    EXPECT_TRUE(std::regex_match(m.Log(), std::regex(opening + "XAudio2作成失敗\r\nエラー:0x8007007e\r\n"))) << m.Log();
+    EXPECT_TRUE(std::regex_match(m.Log(), std::regex(Opening + "XAudio2作成失敗\r\nエラー:0x8007007e\r\n"))) << m.Log();
     SetPKey(true);
     m.Frames(3);
     SetPKey(false);

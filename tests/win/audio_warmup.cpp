@@ -8,15 +8,15 @@
 
 int main() {
     AudioEngineObject* engine = nullptr;
-    const std::int32_t created = xaudio2Platform.createEngine(&engine);
+    const std::int32_t created = XAudio2Platform.createEngine(&engine);
     if (created < 0) {
         std::fprintf(stderr, "audio warm-up: creating the engine failed with 0x%08X\n", static_cast<unsigned>(created));
         return 1;
     }
     MasteringVoiceObject* voice = nullptr;
-    const std::int32_t voiced = xaudio2Platform.createMasteringVoice(engine, &voice);
-    if (voice != nullptr) xaudio2Platform.destroyVoice(voice);
-    xaudio2Platform.releaseEngine(engine);
+    const std::int32_t voiced = XAudio2Platform.createMasteringVoice(engine, &voice);
+    if (voice != nullptr) XAudio2Platform.destroyVoice(voice);
+    XAudio2Platform.releaseEngine(engine);
     if (voiced < 0) {
         std::fprintf(stderr, "audio warm-up: creating the mastering voice failed with 0x%08X\n",
                      static_cast<unsigned>(voiced));

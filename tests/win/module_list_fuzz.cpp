@@ -24,7 +24,7 @@ std::filesystem::path pluginFolder;
 namespace {
 
 // Lists the host's tests use, and the folder's own files.
-const std::vector<std::string> seeds = {
+const std::vector<std::string> Seeds = {
     "noop_module.dll\n",
     "noop_module.dll\r\nsub\\second.dll\r\n",
     "\xEF\xBB\xBFnoop_module.dll\nnoop_module.dll",
@@ -34,7 +34,7 @@ const std::vector<std::string> seeds = {
     "noop_module.dll\n\xE3\x83\xA2\xE3\x82\xB8\xE3\x83\xA5\xE3\x83\xBC\xE3\x83\xAB.dll\n\xFF\xFEnoop_module.dll\n",
 };
 
-const std::vector<std::string> tokens = {
+const std::vector<std::string> Tokens = {
     "\\", "/", "..", ".", ":", "C:", "Z:", "\\\\?\\", "\\\\nohost\\share\\", "\r\n", "\n", "\r", "\0", " ", "\t",
     "noop_module.dll", "sub\\second.dll", "Notch", "notes.txt", "\xEF\xBB\xBF", "\xFF", "\xC3\xA9", "\xE6\x97\xA5",
     "*", "?", "<", ">", "|", "\"", "CON", "NUL", "aux.dll", std::string(300, 'a'), std::string(40, '\\'),
@@ -45,11 +45,11 @@ std::string Mutate(std::string list, std::mt19937& random) {
     for (int k = 0; k < steps; ++k) {
         const std::size_t at = list.empty() ? 0 : random() % (list.size() + 1);
         switch (random() % 5) {
-            case 0: list.insert(at, tokens[random() % tokens.size()]); break;
+            case 0: list.insert(at, Tokens[random() % Tokens.size()]); break;
             case 1: if (at < list.size()) list[at] = static_cast<char>(random()); break;
             case 2: if (at < list.size()) list.erase(at, 1 + random() % 8); break;
             case 3: list.insert(at, list.substr(random() % (list.size() + 1), random() % 20)); break;
-            case 4: list += seeds[random() % seeds.size()]; break;
+            case 4: list += Seeds[random() % Seeds.size()]; break;
         }
     }
     return list.size() > 4096 ? list.substr(0, 4096) : list;
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     Outcomes outcomes;
-    for (const std::string& seed : seeds) RunOne(folder, seed, dlls, outcomes);
-    std::vector<std::string> pool = seeds;
+    for (const std::string& seed : Seeds) RunOne(folder, seed, dlls, outcomes);
+    std::vector<std::string> pool = Seeds;
     while (std::chrono::steady_clock::now() < end) {
         const std::string list = Mutate(pool[random() % pool.size()], random);
         RunOne(folder, list, dlls, outcomes);

@@ -119,7 +119,7 @@ struct HostKind {
     const char* name;
     bool (*call)(void (*entry)(), std::uint32_t& code);
 };
-const HostKind hostKinds[] = {{"a host that jumps back", CallJumpingBack}, {"a host that unwinds", CallUnwinding}};
+const HostKind HostKinds[] = {{"a host that jumps back", CallJumpingBack}, {"a host that unwinds", CallUnwinding}};
 
 TEST(ModuleReentry, AListThatNamesThisPluginInAnySpellingSkipsIt) {
     const std::vector<std::function<std::string(const Host&)>> spellings = {
@@ -273,7 +273,7 @@ TEST(ModuleReentry, AFailedLoadThatTheHostUnwindsIsReleasedByDisposeAndLoadWorks
 // unloading, and every module is released once.
 TEST(ModuleReentry, AModuleWhoseDisposeRaisesLeavesNoReleasedModuleListedAndTheNextCallReleasesTheRest) {
     const std::string list = "A.dll\nD.dll\nB.dll";
-    for (const HostKind& host : hostKinds) {
+    for (const HostKind& host : HostKinds) {
         for (const bool reloadAtOnce : {false, true}) {
             SCOPED_TRACE(std::string(host.name) + (reloadAtOnce ? ", reloading at once" : ", disposing again"));
             Host h;

@@ -113,15 +113,13 @@ TEST(Soak, LoadDisposeCyclesLeaveNothingBehind) {
     const double growthPerCycle = (static_cast<double>(end.privateBytes) - static_cast<double>(settled.privateBytes)) /
                                   (Cycles - WarmUpCycles);
     std::printf("handles %lu to %lu, private bytes %.2f KB a cycle\n", settled.handles, end.handles, growthPerCycle / 1024);
-    // Wine 8's XAudio2 keeps handles and memory of every engine after its final Release (2 MB a
-    // cycle: the mastering voice, which Windows frees with the engine), so the process's use is
-    // judged where the engine library is absent: the soak_without_engine_library test.
-    if (GetModuleHandleW(L"XAudio2_8.dll") == nullptr) {
-        EXPECT_LE(end.handles, settled.handles);
-        // Wine's loader keeps a fraction of a kilobyte per library load; curves, tables or a
-        // module left behind would cost more.
-        EXPECT_LE(growthPerCycle, 1024.0);
-    }
+    // Wine's loader keeps a fraction of a kilobyte per library load; curves, tables, an engine or a
+    // module left behind would cost more.
+    EXPECT_LE(growthPerCycle, 1024.0);
+    // Wine 8's XAudio2 keeps 3 handles of every engine, even one whose voice was destroyed before
+    // its final Release, so handles are counted where the engine library is absent: the
+    // soak_without_engine_library test.
+    if (GetModuleHandleW(L"XAudio2_8.dll") == nullptr) EXPECT_LE(end.handles, settled.handles);
     FreePluginLibrary(meridash);
 }
 

@@ -41,7 +41,7 @@ struct FakePlatform {
 
 FakePlatform* fake = nullptr;
 
-const AudioPlatform fakePlatform{
+const AudioPlatform FakeAudioPlatform{
     .createEngine =
         [](AudioEngineObject** engine) {
             fake->calls.push_back("createEngine");
@@ -120,9 +120,9 @@ protected:
 
     // One frame's audio steps, in the order the frame runs them.
     void Frame(bool pKeyDown) {
-        RestartAudioEngine(audio, fakePlatform, pKeyDown);
+        RestartAudioEngine(audio, FakeAudioPlatform, pKeyDown);
         NextOperationSet(audio);
-        CommitAudioChanges(audio, fakePlatform);
+        CommitAudioChanges(audio, FakeAudioPlatform);
     }
 
     std::vector<std::string> TakeCalls() { return std::exchange(platform.calls, {}); }
@@ -133,12 +133,12 @@ protected:
 
 using Calls = std::vector<std::string>;
 
-const std::string openingLines = "2022年8月12日22時6分5秒83\r\nXAudio2初期化開始\r\n";
+const std::string OpeningLines = "2022年8月12日22時6分5秒83\r\nXAudio2初期化開始\r\n";
 
 TEST_F(AudioEngine, SuccessfulStartWritesSixLinesBesideThePlugin) {
-    StartAudioEngine(audio, fakePlatform, std::filesystem::path(u8"C:/Sim/列車/"));
+    StartAudioEngine(audio, FakeAudioPlatform, std::filesystem::path(u8"C:/Sim/列車/"));
     EXPECT_EQ(platform.logPath, std::filesystem::path(u8"C:/Sim/列車/XAudio2初期化ログ.txt"));
-    EXPECT_EQ(platform.log, openingLines +
+    EXPECT_EQ(platform.log, OpeningLines +
                                 "XAudio2作成成功\r\n"
                                 "マスターボイスの作成成功\r\n"
                                 "2023年12月31日9時0分10秒7\r\n"
@@ -191,8 +191,8 @@ TEST_F(AudioEngine, FailuresEndTheLogAtTheirLines) {
         platform.voiceResult = c.voiceResult;
         platform.voiceLeftOnFailure = c.voiceLeft;
         platform.mediaFoundationResult = c.mediaFoundationResult;
-        StartAudioEngine(audio, fakePlatform, "D:/");
-        EXPECT_EQ(platform.log, openingLines + c.logAfterOpening);
+        StartAudioEngine(audio, FakeAudioPlatform, "D:/");
+        EXPECT_EQ(platform.log, OpeningLines + c.logAfterOpening);
         EXPECT_EQ(TakeCalls(), c.calls);
         EXPECT_EQ(audio.audioEngine, c.engineKept ? &platform.engine : nullptr);
         EXPECT_EQ(audio.masteringVoice, c.engineKept && c.voiceResult >= 0 ? &platform.voice : nullptr);
@@ -201,7 +201,7 @@ TEST_F(AudioEngine, FailuresEndTheLogAtTheirLines) {
 
 TEST_F(AudioEngine, ALogThatCannotBeOpenedLeavesEverythingUntouched) {
     platform.logOpens = false;
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     EXPECT_EQ(TakeCalls(), Calls{"openLog"});
     EXPECT_EQ(audio.audioEngine, nullptr);
     // The frames then make no engine call, and a P-key request waits.
@@ -212,7 +212,7 @@ TEST_F(AudioEngine, ALogThatCannotBeOpenedLeavesEverythingUntouched) {
 }
 
 TEST_F(AudioEngine, PKeyRestartsTheEngineOneFrameLateAndEveryFrameCommitsANewOperationSet) {
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     TakeCalls();
     std::vector<Calls> frames;
     for (int frame = 1; frame <= 13; ++frame) {
@@ -234,14 +234,14 @@ TEST_F(AudioEngine, PendingRestartAndCounterOutliveFramesWithoutEngineAndLaterLo
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(audio.operationSet, 2u);
 
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     TakeCalls();
     Frame(false);
     Frame(false);
     EXPECT_EQ(TakeCalls(), (Calls{"startEngine", "commitChanges 3", "commitChanges 4"}));
 
-    DisposeAudioEngine(audio, fakePlatform);
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    DisposeAudioEngine(audio, FakeAudioPlatform);
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     TakeCalls();
     Frame(false);
     EXPECT_EQ(TakeCalls(), Calls{"commitChanges 5"});
@@ -250,11 +250,11 @@ TEST_F(AudioEngine, PendingRestartAndCounterOutliveFramesWithoutEngineAndLaterLo
 // No audio device at the second Load: the voice creation fails and writes nothing, so the voice
 // that a release without Dispose left must not be what it destroys.
 TEST_F(AudioEngine, AFailedVoiceCreationAfterAReloadLeavesTheReleasedEnginesVoiceAlone) {
-    StartAudioEngine(audio, fakePlatform, "D:/");
-    ReleaseAudioEngine(audio, fakePlatform);
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
+    ReleaseAudioEngine(audio, FakeAudioPlatform);
     platform.voiceResult = std::int32_t(0x88890017);
     TakeCalls();
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     EXPECT_EQ(TakeCalls(), (Calls{"openLog", "localTime", "createEngine", "createMasteringVoice", "closeLog"}));
     EXPECT_EQ(audio.audioEngine, &platform.engine);
     EXPECT_EQ(audio.masteringVoice, nullptr);
@@ -288,12 +288,12 @@ TEST_F(AudioEngine, DisposeDestroysTheVoiceRightBeforeReleasingTheEngineOnce) {
         audio.masteringVoice = nullptr;
         platform.voiceResult = c.voiceResult;
         platform.logOpens = c.logOpens;
-        StartAudioEngine(audio, fakePlatform, "D:/");
+        StartAudioEngine(audio, FakeAudioPlatform, "D:/");
         TakeCalls();
-        DisposeAudioEngine(audio, fakePlatform);
+        DisposeAudioEngine(audio, FakeAudioPlatform);
         EXPECT_EQ(audio.audioEngine, nullptr);
         EXPECT_EQ(audio.masteringVoice, nullptr);
-        DisposeAudioEngine(audio, fakePlatform);
+        DisposeAudioEngine(audio, FakeAudioPlatform);
         Frame(false);
         EXPECT_EQ(TakeCalls(), c.calls);
     }
@@ -302,9 +302,9 @@ TEST_F(AudioEngine, DisposeDestroysTheVoiceRightBeforeReleasingTheEngineOnce) {
 // A Dispose that a module's exception cut short leaves the engine held: the next Load ends it
 // before it makes its own.
 TEST_F(AudioEngine, ALoadWhileAnEngineIsStillHeldDisposesOfItFirst) {
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     TakeCalls();
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     EXPECT_EQ(TakeCalls(), (Calls{"destroyVoice", "releaseEngine", "openLog", "localTime", "createEngine",
                                   "createMasteringVoice", "startMediaFoundation", "shutdownMediaFoundation",
                                   "localTime", "closeLog"}));
@@ -315,12 +315,12 @@ TEST_F(AudioEngine, ALoadWhileAnEngineIsStillHeldDisposesOfItFirst) {
 // At detachment the voice stays: its destruction would wait, under the loader lock, for the
 // engine's thread to end.
 TEST_F(AudioEngine, ReleaseAtDetachmentTakesTheEngineOnceAndLeavesTheVoice) {
-    StartAudioEngine(audio, fakePlatform, "D:/");
+    StartAudioEngine(audio, FakeAudioPlatform, "D:/");
     TakeCalls();
-    ReleaseAudioEngine(audio, fakePlatform);
+    ReleaseAudioEngine(audio, FakeAudioPlatform);
     EXPECT_EQ(audio.audioEngine, nullptr);
     EXPECT_EQ(audio.masteringVoice, &platform.voice);
-    ReleaseAudioEngine(audio, fakePlatform);
+    ReleaseAudioEngine(audio, FakeAudioPlatform);
     Frame(true);
     Frame(false);
     EXPECT_EQ(TakeCalls(), Calls{"releaseEngine"});
