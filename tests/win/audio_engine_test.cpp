@@ -139,46 +139,44 @@ ProcessUse Now() {
 }
 
 // Wine's engine lives on, with two threads and about 2 MB, for as long as its mastering voice
-// does. After a warm-up in which Wine and the C runtime settle their caches, reloads must not
-// grow the process's threads or its committed memory.
-TEST(MeridashAudioReloads, LoadDisposeCyclesLeaveThreadsAndCommittedMemoryFlat) {
+// does. After a warm-up in which Wine and the C runtime settle their caches, 40 cycles of `cycle`
+// must not grow the process's threads or its committed memory. Each cycle's Load must have made
+// the engine and its voice, or the count proves nothing.
+template <class Cycle>
+void ExpectFlatUseOverCycles(const char* cycles, Meridash& m, Cycle&& cycle) {
     constexpr int Cycles = 40;
     constexpr int WarmUpCycles = 5;
-    Meridash m;
     ProcessUse settled;
-    for (int cycle = 1; cycle <= Cycles; ++cycle) {
-        m.plugin.Load();
-        ASSERT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << "cycle " << cycle << ":\n" << m.Log();
-        m.Frames(3);
-        m.plugin.Dispose();
-        if (cycle == WarmUpCycles) settled = Now();
+    for (int k = 1; k <= Cycles; ++k) {
+        cycle();
+        ASSERT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << "cycle " << k << ":\n" << m.Log();
+        if (k == WarmUpCycles) settled = Now();
     }
     const ProcessUse end = Now();
-    std::printf("over %d reloads: threads %d to %d, committed memory %.1f MB to %.1f MB\n", Cycles - WarmUpCycles,
+    std::printf("over %d %s: threads %d to %d, committed memory %.1f MB to %.1f MB\n", Cycles - WarmUpCycles, cycles,
                 settled.threads, end.threads, settled.committedMB, end.committedMB);
     EXPECT_LE(end.threads, settled.threads + 4);
     EXPECT_LE(end.committedMB, settled.committedMB + 8);
 }
 
-// A module's Dispose that raises leaves Meridash's engine held; two Loads in a row leave it in the
-// same state, and the second must end the first engine rather than leave it running.
-TEST(MeridashAudioReloads, LoadsWhileAnEngineIsStillHeldLeaveThreadsAndCommittedMemoryFlat) {
-    constexpr int Cycles = 30;
-    constexpr int WarmUpCycles = 5;
+TEST(MeridashAudioReloads, LoadDisposeCyclesLeaveThreadsAndCommittedMemoryFlat) {
     Meridash m;
-    ProcessUse settled;
-    for (int cycle = 1; cycle <= Cycles; ++cycle) {
+    ExpectFlatUseOverCycles("reloads", m, [&] {
         m.plugin.Load();
         m.Frames(3);
-        if (cycle == WarmUpCycles) settled = Now();
-    }
+        m.plugin.Dispose();
+    });
+}
+
+// A module's Dispose that raises leaves Meridash's engine held; Loads in a row leave it in the
+// same state, and each must end the engine before it rather than leave it running.
+TEST(MeridashAudioReloads, LoadsWhileAnEngineIsStillHeldLeaveThreadsAndCommittedMemoryFlat) {
+    Meridash m;
+    ExpectFlatUseOverCycles("Loads without Dispose", m, [&] {
+        m.plugin.Load();
+        m.Frames(3);
+    });
     m.plugin.Dispose();
-    const ProcessUse end = Now();
-    std::printf("over %d Loads without Dispose: threads %d to %d, committed memory %.1f MB to %.1f MB\n",
-                Cycles - WarmUpCycles, settled.threads, end.threads, settled.committedMB, end.committedMB);
-    EXPECT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << m.Log();
-    EXPECT_LE(end.threads, settled.threads + 4);
-    EXPECT_LE(end.committedMB, settled.committedMB + 8);
 }
 
 // Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
