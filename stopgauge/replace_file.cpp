@@ -62,9 +62,7 @@ public:
             return;
         }
     }
-    ~TemporaryFile() {
-        if (!path_.empty()) DeleteFileW(path_.c_str());
-    }
+    ~TemporaryFile() { Remove(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
@@ -73,6 +71,11 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // It has taken another name: nothing of ours is left to remove.
     void Renamed() { path_.clear(); }
+    // Gone now, with the disk space it held.
+    void Remove() {
+        if (!path_.empty()) DeleteFileW(path_.c_str());
+        path_.clear();
+    }
 
 private:
     std::filesystem::path path_;
@@ -107,9 +110,15 @@ bool HeldWithoutDeleteSharing(const std::filesystem::path& file) {
     return !handle.IsOpen() && HeldOpenElsewhere(GetLastError());
 }
 
+// Sets the file's end at `size`.
+bool SetFileSize(HANDLE file, LARGE_INTEGER size) {
+    return SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
 // Overwrites the existing file itself. A file that grows is first extended to its new size, so a
-// full disk fails before any byte changes; one that shrinks is cut only after all of the new
-// content is in.
+// full disk fails before any byte changes, and gets its old size back when a write fails before
+// the end (the bytes it overwrote by then are lost: there is no other copy). One that shrinks is
+// cut only after all of the new content is in.
 bool WriteInPlace(const std::filesystem::path& file, std::string_view content) {
     FileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -117,12 +126,14 @@ bool WriteInPlace(const std::filesystem::path& file, std::string_view content) {
     LARGE_INTEGER size{}, newSize{}, start{};
     newSize.QuadPart = static_cast<LONGLONG>(content.size());
     if (!GetFileSizeEx(handle.Get(), &size)) return false;
-    if (size.QuadPart < newSize.QuadPart &&
-        !(SetFilePointerEx(handle.Get(), newSize, nullptr, FILE_BEGIN) && SetEndOfFile(handle.Get()))) {
-        return false;
+    const bool grows = size.QuadPart < newSize.QuadPart;
+    if (grows && !SetFileSize(handle.Get(), newSize)) return false;
+    if (SetFilePointerEx(handle.Get(), start, nullptr, FILE_BEGIN) && WriteAll(handle.Get(), content) &&
+        SetEndOfFile(handle.Get()) && FlushFileBuffers(handle.Get())) {
+        return handle.Close();
     }
-    return SetFilePointerEx(handle.Get(), start, nullptr, FILE_BEGIN) && WriteAll(handle.Get(), content) &&
-           SetEndOfFile(handle.Get()) && FlushFileBuffers(handle.Get()) && handle.Close();
+    if (grows) SetFileSize(handle.Get(), size);
+    return false;
 }
 
 // The attributes that a rewritten file keeps from the old one; read-only files are never
@@ -133,29 +144,19 @@ DWORD KeptAttributes(DWORD attributes) {
     return kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
-// A file that is not there yet: the temporary file takes the name unless one has appeared since,
-// which is not ours to replace.
-bool WriteNew(const std::filesystem::path& target, std::string_view content) {
-    TemporaryFile temporary(target, content);
-    if (!temporary.IsWritten() || !SetFileAttributesW(temporary.Path().c_str(), FILE_ATTRIBUTE_NORMAL)) return false;
-    if (!MoveFileExW(temporary.Path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
-    temporary.Renamed();
-    return true;
-}
-
-}  // namespace
-
-bool ReplaceFileContent(const std::filesystem::path& target, std::string_view content) {
-    const std::filesystem::path file = FileBehind(target);
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return WriteNew(target, content);
+// Replaces the content of `file`, which is there with `attributes`.
+bool ReplaceExisting(const std::filesystem::path& file, DWORD attributes, std::string_view content) {
     // Wine's MoveFileExW replaces a read-only file that Windows protects: ask first.
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
     if (HeldWithoutDeleteSharing(file)) return WriteInPlace(file, content);
 
     TemporaryFile temporary(file, content);
-    // A folder that takes no new file may still let its files be written.
-    if (!temporary.IsWritten()) return WriteInPlace(file, content);
+    // A folder that takes no new file may still let its files be written; a disk too full for the
+    // temporary file may still have room for the file's growth once that file is gone.
+    if (!temporary.IsWritten()) {
+        temporary.Remove();
+        return WriteInPlace(file, content);
+    }
     // A rename keeps the moved file's own attributes: give it the old file's first.
     if (!SetFileAttributesW(temporary.Path().c_str(), KeptAttributes(attributes))) return false;
     if (MoveFileExW(temporary.Path().c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -165,4 +166,26 @@ bool ReplaceFileContent(const std::filesystem::path& target, std::string_view co
     // Opened by another program since the test above. The temporary file, the one whole copy of
     // the new content on disk meanwhile, goes once the file is written.
     return HeldOpenElsewhere(GetLastError()) && WriteInPlace(file, content);
+}
+
+// A file that is not there yet. The name is taken first by a new empty file, which fails when
+// anything has it: a file that has appeared since, or a symbolic link whose file is missing,
+// which Wine shows as no file at all and which a rename would replace. That empty file then gets
+// the content like any other, or goes again.
+bool WriteNew(const std::filesystem::path& target, std::string_view content) {
+    FileHandle empty(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!empty.IsOpen()) return false;
+    empty.Close();
+    if (ReplaceExisting(target, FILE_ATTRIBUTE_NORMAL, content)) return true;
+    DeleteFileW(target.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool ReplaceFileContent(const std::filesystem::path& target, std::string_view content) {
+    const std::filesystem::path file = FileBehind(target);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return WriteNew(target, content);
+    return ReplaceExisting(file, attributes, content);
 }

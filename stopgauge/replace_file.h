@@ -11,6 +11,7 @@
 // symbolic link, the file that the link leads to is the one replaced, beside itself, and the link
 // stays. A target that another program holds open sharing write but not delete access, or in a
 // folder that takes no new file, is overwritten in place instead. A read-only target or a folder
-// is left alone. False when nothing was written; no temporary file stays behind whatever the
-// outcome.
+// is left alone. A target that is not there gets its name taken first by a new empty file, so
+// nothing that has the name already (a symbolic link to a missing file) is replaced. False when
+// nothing was written; no temporary file stays behind whatever the outcome.
 bool ReplaceFileContent(const std::filesystem::path& target, std::string_view content);

@@ -124,6 +124,29 @@ TEST(ErrorFileReplacement, ASymbolicLinkStaysAndTheFileItLeadsToGetsTheStops) {
     EXPECT_EQ(FolderEntries(elsewhere.path), (std::vector<std::wstring>{L"errors.csv"}));
 }
 
+// A link whose file is missing (on a drive that is not there now, say) still names the user's
+// file: it is not replaced by a file of this session's stops, which would cut it off for good.
+TEST(ErrorFileReplacement, ASymbolicLinkToAMissingFileIsLeftAsItIs) {
+    TempPluginFolder folder, elsewhere;
+    folder.Write(L"AtsKvPattern.csv", PatternFile);
+    const std::optional<std::string> unixTarget = UnixPath(elsewhere.path / L"errors.csv"),
+                                     unixLink = UnixPath(folder.path / L"AtsKvErrPattern.csv");
+    if (!unixTarget || !unixLink) GTEST_SKIP() << "symbolic links are made through Wine; this is not Wine";
+    ASSERT_EQ(RunUnixShell("ln -s " + ShellQuoted(*unixTarget) + " " + ShellQuoted(*unixLink)), 0);
+
+    SessionWithAStop(folder);
+    EXPECT_EQ(RunUnixShell("test -L " + ShellQuoted(*unixLink) + " && test \"$(readlink " + ShellQuoted(*unixLink) +
+                           ")\" = " + ShellQuoted(*unixTarget)),
+              0);
+    // Wine lists no link whose file is missing: the folder is read from Linux.
+    const std::optional<std::string> unixFolder = UnixPath(folder.path);
+    ASSERT_TRUE(unixFolder);
+    EXPECT_EQ(RunUnixShell("test \"$(ls -A " + ShellQuoted(*unixFolder) +
+                           " | tr '\\n' ' ')\" = 'AtsKvErrPattern.csv AtsKvPattern.csv Stopgauge.dll '"),
+              0);
+    EXPECT_EQ(FolderEntries(elsewhere.path), std::vector<std::wstring>{});
+}
+
 // Immutable (chattr +i) while the scope lasts: no file can be made, renamed or removed in the
 // folder, while the files in it can still be written.
 class ImmutableFolder {

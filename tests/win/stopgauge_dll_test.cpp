@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -272,6 +273,67 @@ TEST(StopgaugeDll, ARefusedRenameLeavesTheErrorFileWholeAndNothingBesideIt) {
             ASSERT_TRUE(move);
             EXPECT_FALSE(CatchHostException([&] { plugin.dll.Dispose(); }).raised);
         }
+        EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), file);
+        EXPECT_EQ(FolderEntries(folder.path),
+                  (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
+    }
+}
+
+// A disk too full for the temporary file: the temporary file's writes fail. What was written of
+// it must be gone before the file is written in place, where its space may be needed. When the
+// writes in place fail too, the file keeps its content and its size.
+enum class FailingWrites { TemporaryFiles, Every };
+FailingWrites failingWrites = FailingWrites::TemporaryFiles;
+std::vector<HANDLE> temporaryFiles;
+bool temporaryLeftAtInPlaceWrite = false;
+
+HANDLE WINAPI CreateNotingTemporary(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                    DWORD disposition, DWORD flags, HANDLE templateFile) {
+    const HANDLE file = CreateFileW(name, access, share, security, disposition, flags, templateFile);
+    const std::filesystem::path path(name);
+    std::erase(temporaryFiles, file);  // a handle value of a closed file may come again
+    if (path.filename().wstring().find(L".stopgauge-") != std::wstring::npos) {
+        temporaryFiles.push_back(file);
+    } else if (path.filename() == L"AtsKvErrPattern.csv" && (access & GENERIC_WRITE) && disposition == OPEN_EXISTING) {
+        for (const std::wstring& entry : FolderEntries(path.parent_path()))
+            temporaryLeftAtInPlaceWrite |= entry.find(L".stopgauge-") != std::wstring::npos;
+    }
+    return file;
+}
+
+BOOL WINAPI WriteFailingOnTemporary(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    const bool temporary = std::find(temporaryFiles.begin(), temporaryFiles.end(), file) != temporaryFiles.end();
+    if (!temporary && failingWrites == FailingWrites::TemporaryFiles) return WriteFile(file, data, size, written, overlapped);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST(StopgaugeDll, ADiskTooFullForTheTemporaryFileGetsTheStopInPlaceOrKeepsTheFileWhole) {
+    const std::string old = "h\n40,1\n";
+    const std::pair<FailingWrites, std::string> cases[] = {
+        {FailingWrites::TemporaryFiles, ErrorFileHeaderLine + "40,1\r\n80,10\r\n"},
+        {FailingWrites::Every, old},
+    };
+    for (const auto& [failing, file] : cases) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        TempPluginFolder folder;
+        folder.Write(L"AtsKvPattern.csv", PatternFile);
+        folder.Write(L"AtsKvErrPattern.csv", old);
+        temporaryFiles.clear();
+        temporaryLeftAtInPlaceWrite = false;
+        failingWrites = failing;
+        {
+            LoadedStopgauge plugin(folder);
+            plugin.Start();
+            plugin.MeasuredStop(80, 1000, 1310);
+            const ImportHook create(plugin.dll.module, "kernel32.dll", "CreateFileW",
+                                    reinterpret_cast<void*>(CreateNotingTemporary));
+            const ImportHook write(plugin.dll.module, "kernel32.dll", "WriteFile",
+                                   reinterpret_cast<void*>(WriteFailingOnTemporary));
+            ASSERT_TRUE(create && write);
+            EXPECT_FALSE(CatchHostException([&] { plugin.dll.Dispose(); }).raised);
+        }
+        EXPECT_FALSE(temporaryLeftAtInPlaceWrite);
         EXPECT_EQ(folder.Read(L"AtsKvErrPattern.csv"), file);
         EXPECT_EQ(FolderEntries(folder.path),
                   (std::vector<std::wstring>{L"AtsKvErrPattern.csv", L"AtsKvPattern.csv", L"Stopgauge.dll"}));
