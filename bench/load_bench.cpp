@@ -23,7 +23,8 @@ std::int64_t FolderBytes(const std::filesystem::path& folder) {
     return bytes;
 }
 
-// A file of `rows` rows of 8 columns (speed and 7 notches) below the system's temporary folder.
+// A file of `rows` rows of `columns` columns (a speed, then notch values) below the system's
+// temporary folder, under the heading line of a curve file with 7 notches.
 std::filesystem::path BigCurveFile(const char* name, int rows, int columns) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / name;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -19,8 +19,8 @@
 
 #include "input_file.h"
 
-// StripComment while reading: with Strip, a line keeps only its text in front of its first ';'
-// or '#', so a long comment costs nothing. Nothing is trimmed.
+// With Comments::Strip the reader cuts each line while reading: a line keeps only its text in
+// front of its first ';' or '#', so a long comment costs nothing. Nothing is trimmed.
 enum class Comments { Keep, Strip };
 
 template <class Ch>

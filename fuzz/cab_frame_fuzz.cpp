@@ -73,9 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const DetailModule modules[] = {ScriptedModule<0>(), ScriptedModule<1>(), ScriptedModule<2>()};
     meridash.modules.assign(modules, modules + (setup >> 1) % 4);
     scripted = {};
-    meridash.audio.audioEngine = native_cab::QuietEngine();
     FixedDraw loadDraw{in.Value<std::uint32_t>()};
-    StartCabSession(meridash.cab, meridash.data, loadDraw);
+    meridash.Start(loadDraw);
 
     VehicleState steady{};
     while (!in.Empty()) {

@@ -1,5 +1,7 @@
 #include "host_exception.h"
 
+#include "host_boundary.h"
+
 namespace host_exception_detail {
 
 void* jumpBuffer[5];
@@ -7,15 +9,13 @@ HostException caught;
 
 namespace {
 
-constexpr DWORD PluginExceptionCode = 0xE0504C47;
 bool armed = false;
 
 LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
     if (!armed) return EXCEPTION_CONTINUE_SEARCH;
     const EXCEPTION_RECORD* record = info->ExceptionRecord;
-    // GCC's own codes belong to C++ catch blocks further up.
-    if (record->ExceptionCode == 0x20474343 || record->ExceptionCode == 0x21474343) return EXCEPTION_CONTINUE_SEARCH;
-    if (record->ExceptionCode != PluginExceptionCode) return EXCEPTION_CONTINUE_SEARCH;
+    // Every other code, GCC's own for C++ catch blocks among them, belongs to handlers further up.
+    if (record->ExceptionCode != HostExceptionCode) return EXCEPTION_CONTINUE_SEARCH;
     caught.raised = true;
     caught.code = record->ExceptionCode;
     if (record->NumberParameters >= 2) {

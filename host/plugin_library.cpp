@@ -1,6 +1,6 @@
 #include "plugin_library.h"
 
-#include "plugin_entries.h"
+#include "plugin_binding.h"
 
 bool LoadPluginLibrary(const std::filesystem::path& dll, PluginLibrary& library) {
     library = PluginLibrary{};

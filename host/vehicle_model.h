@@ -66,9 +66,10 @@ struct VehicleBody {
 };
 
 // Applies the handles for one time step. Power acts only with the brake handle released and the
-// reverser set, in the reverser's direction, and cuts off a brake still releasing; brakes and resistance slow the train down to exactly
-// 0 and never move it backwards. Notches beyond the train's range count as its highest notch
-// (a brake beyond the emergency position as emergency), negative ones as 0.
+// reverser set, in the reverser's direction, and cuts off a brake still releasing; brakes and
+// resistance slow the train down to exactly 0 and never move it backwards. Notches beyond the
+// train's range count as its highest notch (a brake beyond the emergency position as emergency),
+// negative ones as 0.
 void AdvanceVehicle(VehicleBody& body, const Handles& applied, const TrainSetup& train, std::int32_t stepMs);
 
 // The record a plug-in's Elapse receives for this body at the given time.

@@ -11,7 +11,8 @@
 
 #include "startup_log.h"
 
-// Completed by the platform binding: the engine, its mastering voice and an open log file.
+// The platform binding's objects: it completes the engine and its mastering voice with their
+// interfaces, and casts the open log file from its C FILE* (StartupLogFile is never defined).
 struct AudioEngineObject;
 struct MasteringVoiceObject;
 struct StartupLogFile;

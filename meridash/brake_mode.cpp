@@ -2,6 +2,7 @@
 
 #include "clock_times.h"
 #include "wrapping_int.h"
+#include "written_sound_slots.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "traction.h"
 #include "wrapping_int.h"
 
-void ClearChainedHandles(ModuleChain& chain) { chain.chainedHandles = Handles{}; }
-
 void StartCabSession(CabState& cab, const NotchData& data, RandomDraw draw) {
     const std::uint32_t lineVoltageDraw = draw();
     ResetSwitchesAtLoad(cab.controls);

@@ -6,13 +6,8 @@
 #include <cstdint>
 
 #include "cab_state.h"
-#include "module_chain.h"
 #include "notch_data.h"
 #include "random_draw.h"
-
-// Load's first step, before the modules load: nothing of an earlier session may steer the train,
-// even when a later step of Load fails.
-void ClearChainedHandles(ModuleChain& chain);
 
 // Load's last step: the cab model's starting values. The random draw comes before all of them, so
 // a failing random source leaves every one unset.

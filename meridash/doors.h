@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls_state.h"
+#include "written_sound_slots.h"
 
 inline void ApplyDoorOpen(ControlsState& controls) {
     controls.doorsClosed = false;

@@ -12,6 +12,7 @@
 #include "doors.h"
 #include "entry_guard.h"
 #include "host_boundary.h"
+#include "module_chain.h"
 #include "module_list.h"
 #include "notch_data.h"
 #include "plugin_exports.h"

@@ -12,6 +12,8 @@ void HandOnHandle(Entry entry, std::int32_t value, std::int32_t& last, bool alwa
 
 }  // namespace
 
+void ClearChainedHandles(ModuleChain& chain) { chain.chainedHandles = Handles{}; }
+
 Handles ElapseModules(std::vector<DetailModule>& modules, ModuleChain& chain, const DriverHandles& driver,
                       const VehicleState& state, std::int32_t* panel, std::int32_t* sound) {
     if (modules.empty()) return chain.chainedHandles;

@@ -16,6 +16,10 @@ struct ModuleChain {
     bool firstElapse = true;  // cleared by the first frame that finds modules, never set again
 };
 
+// Load's first step, before the modules load: nothing of an earlier session may steer the train,
+// even when a later step of Load fails.
+void ClearChainedHandles(ModuleChain& chain);
+
 // In the first frame with modules every module gets all three driver values; afterwards a module
 // gets only the values that differ from those it last received. Returns chain.chainedHandles.
 Handles ElapseModules(std::vector<DetailModule>& modules, ModuleChain& chain, const DriverHandles& driver,

@@ -13,7 +13,7 @@
 #include "module_file.h"
 #include "module_version.h"
 #include "path_join.h"
-#include "plugin_entries.h"
+#include "plugin_binding.h"
 #include "plugin_folder.h"
 
 ModuleChain moduleChain;

@@ -1,5 +1,7 @@
 #include "sound_slots.h"
 
+#include "written_sound_slots.h"
+
 namespace {
 
 void WriteSlots(ControlsState& controls, std::int32_t* sound, std::size_t first, std::size_t end) {

@@ -1,5 +1,7 @@
 #include "switch_keys.h"
 
+#include "written_sound_slots.h"
+
 namespace {
 
 // False when the key is still held from an earlier press.

@@ -12,7 +12,9 @@
 #include "cab_session.h"
 #include "cab_state.h"
 #include "doors.h"
+#include "module_chain.h"
 #include "notch_data.h"
+#include "random_draw.h"
 #include "switch_keys.h"
 
 namespace native_cab {
@@ -53,13 +55,18 @@ struct NativeCab {
     std::vector<std::int32_t> panel = std::vector<std::int32_t>(256);
     std::vector<std::int32_t> sound = std::vector<std::int32_t>(256);
 
-    // Load without loading modules: the caller sets them. Then the curve data, the engine, the
-    // starting values.
+    // Load without loading modules (the caller sets them): the curve data read, then Start.
     void Load(const std::filesystem::path& notchFile) {
-        ClearChainedHandles(chain);
         LoadNotchData(data, notchFile);
+        Start(draw);
+    }
+
+    // Load's steps that read no file, for a caller that sets the curve data itself: the chained
+    // handles cleared, the engine, the starting values drawn from `loadDraw`.
+    void Start(RandomDraw loadDraw) {
+        ClearChainedHandles(chain);
         audio.audioEngine = QuietEngine();
-        StartCabSession(cab, data, draw);
+        StartCabSession(cab, data, loadDraw);
     }
 
     Handles Elapse(const VehicleState& state, bool pKeyDown = false) {

@@ -81,8 +81,8 @@ TEST(LineReaderUtf8, FourByteSequencesDecodeAndReadingGoesOn) {
     }
 }
 
-// Stripping while reading leaves what StripComment leaves: nothing from the first ';' or '#' on,
-// nothing trimmed. The bytes of a comment are still read, so 0x1A or an invalid sequence in it
+// Stripping while reading leaves what cutting each line at its first ';' or '#' leaves: nothing
+// from that character on, nothing trimmed. The bytes of a comment are still read, so 0x1A or an invalid sequence in it
 // ends the reading as anywhere else.
 TEST(LineReaderUtf8, StripsCommentsWhileReading) {
     const WideCase cases[] = {

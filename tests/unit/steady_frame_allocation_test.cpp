@@ -84,7 +84,7 @@ TEST(SteadyFrameAllocation, MeridashWholeFrameWithAndWithoutModules) {
             meridash.modules = {ChangingModule<0>(), ChangingModule<1>(), ChangingModule<2>(), ChangingModule<3>(),
                                 ChangingModule<4>(), ChangingModule<5>(), ChangingModule<6>(), ChangingModule<7>()};
         }
-        meridash.Load(std::filesystem::path(MERIDASH_EXAMPLE_TRAIN) / "Notch" / "Notch.txt");
+        meridash.Load(std::filesystem::path(EXAMPLE_TRAIN) / "Notch" / "Notch.txt");
         meridash.SetVehicleSpec(7);
         meridash.SetReverser(1);
         for (int frame = 0; frame < WarmUpFrames; ++frame) meridash.Elapse(Moving(frame));

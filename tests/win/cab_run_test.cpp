@@ -16,6 +16,7 @@
 
 #include "plugin_library.h"
 #include "slot_trace.h"
+#include "sound_writes.h"
 #include "temp_plugin_folder.h"
 
 namespace {
@@ -23,12 +24,10 @@ namespace {
 constexpr int FrameStep = 50;          // ms
 constexpr int Unwritten = 0x5A5A5A5A;  // outside every slot's range
 
-// The slots a frame writes, in the order of its steps: the panel's, then the sound slots, nine
-// before the audio operation set and four after it.
+// The panel slots a frame writes, in the order of its steps; the sound slots (SoundWrites) follow.
 const std::vector<std::size_t> PanelWrites = {35,  36,  37,  122, 123, 124, 125, 126, 127, 128,
                                               129, 50,  23,  24,  26,  25,  142, 143, 144, 227,
                                               228, 229, 232, 42,  237, 41,  43,  68,  135, 136};
-const std::vector<std::size_t> SoundWrites = {107, 108, 109, 110, 227, 228, 229, 223, 224, 95, 96, 97, 98};
 constexpr std::size_t BlinkSource = 3;  // the one panel slot Meridash reads
 
 // The pulse modes the traction model knows.

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "plugin_library.h"
+#include "sound_writes.h"
 #include "temp_plugin_folder.h"
 
 namespace {
 
 constexpr int ModuleSoundValue = 7;  // what the slots hold before Meridash writes them
-const int WrittenSoundSlots[] = {107, 108, 109, 110, 227, 228, 229, 223, 224, 95, 96, 97, 98};
 
 void SetShift(bool down) {
     BYTE keys[256];
@@ -50,7 +50,7 @@ protected:
 
     // The last frame's 13 slots: each SoundUnchanged but those listed.
     void ExpectSounds(std::vector<std::pair<int, int>> expected) const {
-        for (int slot : WrittenSoundSlots) {
+        for (int slot : SoundWrites) {
             int value = SoundUnchanged;
             for (const auto& [s, v] : expected)
                 if (s == slot) value = v;
@@ -66,7 +66,7 @@ protected:
 TEST_F(MeridashControls, DoorCloseBeforeTheFirstFrameSoundsInTheSecond) {
     meridash.DoorClose();
     Frame(0);
-    for (int slot : WrittenSoundSlots) EXPECT_EQ(sound[slot], SoundStop) << slot;
+    for (int slot : SoundWrites) EXPECT_EQ(sound[slot], SoundStop) << slot;
     EXPECT_EQ(sound[99], ModuleSoundValue);
     Frame(20);
     ExpectSounds({{95, SoundPlayOnce}});

@@ -10,6 +10,7 @@
 
 #include "host_exception.h"
 #include "module_log.h"
+#include "module_paths.h"
 #include "plugin_library.h"
 #include "temp_plugin_folder.h"
 
@@ -34,8 +35,6 @@ Record Patterned(unsigned char first) {
     return record;
 }
 
-bool IsLoaded(const std::filesystem::path& library) { return GetModuleHandleW(library.c_str()) != nullptr; }
-
 // A second folder for modules that the list names by absolute path.
 struct OtherFolder {
     std::filesystem::path path;
@@ -52,11 +51,6 @@ struct OtherFolder {
         return path / as;
     }
 };
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 class DetailModuleHost : public ::testing::Test {
 protected:

@@ -39,10 +39,6 @@ TEST(PluginDll, MeridashWithoutModulesReturnsTheZeroRecord) {
     FreePluginLibrary(meridash);
 }
 
-}  // namespace
-
-namespace {
-
 using PluginFolderTextProc = const wchar_t* (*)();
 
 // The attachment code records the folder of the DLL's own file, also beyond 260 characters.

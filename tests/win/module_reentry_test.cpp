@@ -14,6 +14,7 @@
 
 #include "host_exception.h"
 #include "module_log.h"
+#include "module_paths.h"
 #include "plugin_library.h"
 #include "temp_plugin_folder.h"
 #include "unwinding_call.h"
@@ -22,19 +23,12 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-bool IsLoaded(const std::filesystem::path& library) { return GetModuleHandleW(library.c_str()) != nullptr; }
-
 // True when no handle on the file is left open: an exclusive open succeeds.
 bool IsClosed(const std::filesystem::path& file) {
     const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
     CloseHandle(handle);
     return true;
-}
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 std::string CallBackError(const std::string& entry) {

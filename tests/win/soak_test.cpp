@@ -4,69 +4,22 @@
 // count nor its memory grows.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "loaded_stopgauge.h"
 #include "plugin_library.h"
+#include "process_use.h"
 #include "temp_plugin_folder.h"
 
 namespace {
 
 constexpr int Cycles = 200;
 constexpr int WarmUpCycles = 20;  // Wine and the C runtime settle their own caches first
-
-// "ATS-KV用ブレーキパターン誤差ファイル" in Shift_JIS, then CR LF.
-const std::string Header =
-    "ATS-KV\x97\x70\x83\x75\x83\x8C\x81\x5B\x83\x4C\x83\x70\x83\x5E\x81\x5B\x83\x93\x8C\xEB\x8D\xB7"
-    "\x83\x74\x83\x40\x83\x43\x83\x8B\r\n";
-
-struct ProcessUse {
-    DWORD handles = 0;
-    SIZE_T privateBytes = 0;
-};
-
-// The entries of the system's handle list (system information class 16).
-struct SystemHandleEntry {
-    ULONG ownerProcessId;
-    UCHAR objectType;
-    UCHAR flags;
-    USHORT handle;
-    void* object;
-    ACCESS_MASK access;
-};
-
-// Wine 8's GetProcessHandleCount answers 0; the system's handle list counts them there.
-DWORD HandleCount() {
-    DWORD count = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count > 0) return count;
-    using QueryProc = LONG(WINAPI*)(ULONG infoClass, void* buffer, ULONG size, ULONG* needed);
-    const auto query = reinterpret_cast<QueryProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    std::vector<std::uint8_t> buffer(1 << 20);
-    ULONG needed = 0;
-    while (query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &needed) != 0) buffer.resize(buffer.size() * 2);
-    ULONG entries = 0;
-    std::memcpy(&entries, buffer.data(), sizeof entries);
-    const auto* entry = reinterpret_cast<const SystemHandleEntry*>(buffer.data() + sizeof(void*));
-    for (ULONG k = 0; k < entries; ++k) count += entry[k].ownerProcessId == GetCurrentProcessId() ? 1 : 0;
-    return count;
-}
-
-ProcessUse Now() {
-    ProcessUse use;
-    use.handles = HandleCount();
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    use.privateBytes = counters.PagefileUsage;
-    return use;
-}
 
 // One run of the train: a stop from 80 km/h in exactly the example pattern's distance, so
 // Stopgauge records the point (80, 0).
@@ -98,7 +51,7 @@ TEST(Soak, LoadDisposeCyclesLeaveNothingBehind) {
     ASSERT_TRUE(LoadPluginLibrary(folder.CopyBuilt(L"Meridash.dll"), meridash));
 
     ProcessUse settled;
-    std::string expected = Header;
+    std::string expected = ErrorFileHeaderLine;
     for (int cycle = 1; cycle <= Cycles; ++cycle) {
         meridash.Load();
         for (const auto& module : modules) ASSERT_NE(GetModuleHandleW(module.c_str()), nullptr) << cycle;
@@ -107,10 +60,10 @@ TEST(Soak, LoadDisposeCyclesLeaveNothingBehind) {
         for (const auto& module : modules) ASSERT_EQ(GetModuleHandleW(module.c_str()), nullptr) << cycle;
         expected += "80,0\r\n";
         ASSERT_EQ(folder.Read(L"AtsKvErrPattern.csv"), expected) << cycle;
-        if (cycle == WarmUpCycles) settled = Now();
+        if (cycle == WarmUpCycles) settled = CurrentProcessUse();
     }
-    const ProcessUse end = Now();
-    const double growthPerCycle = (static_cast<double>(end.privateBytes) - static_cast<double>(settled.privateBytes)) /
+    const ProcessUse end = CurrentProcessUse();
+    const double growthPerCycle = (static_cast<double>(end.committedBytes) - static_cast<double>(settled.committedBytes)) /
                                   (Cycles - WarmUpCycles);
     std::printf("handles %lu to %lu, private bytes %.2f KB a cycle\n", settled.handles, end.handles, growthPerCycle / 1024);
     // Wine's loader keeps a fraction of a kilobyte per library load; curves, tables, an engine or a

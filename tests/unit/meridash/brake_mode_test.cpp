@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "brake_mode.h"
+#include "written_sound_slots.h"
 
 namespace {
 

@@ -104,18 +104,19 @@ TEST_F(ModuleChainTest, MissingHandleEntriesStillTakeTheirLastValue) {
     EXPECT_EQ(calls, (Calls{"A Elapse 3"}));  // 5 was already handed on, as far as the chain knows
 }
 
-TEST_F(ModuleChainTest, AfterReloadingOnlyValuesOtherThanZeroReachTheFreshRecords) {
+TEST_F(ModuleChainTest, AfterAReloadOnlyValuesOtherThanZeroReachTheFreshRecords) {
     modules = {fake_modules::Make<0>(), fake_modules::Make<1>()};
     driver = {2, 0, 1};
     elapseResults[0] = {4, 2, 1, 0};
     elapseResults[1] = {6, 5, 0, 0};
     Frame(1);
-    // Dispose and Load again: fresh records, while the chain keeps its handles and first frame.
-    // Without an Elapse in front of it, B starts from what the chain kept.
+    // Dispose and Load again: fresh records and the chained handles back at zero, while the first
+    // frame stays done. Without an Elapse in front of it, B starts from those zero handles.
+    ClearChainedHandles(chain);
     modules = {fake_modules::Make<0>(), fake_modules::Make<1>()};
     modules[0].Elapse = nullptr;
     Frame(2);
-    EXPECT_EQ(calls, (Calls{"A SetPower 2", "A SetReverser 1", "B SetPower 5", "B SetBrake 6", "B Elapse 2"}));
+    EXPECT_EQ(calls, (Calls{"A SetPower 2", "A SetReverser 1", "B Elapse 2"}));
 }
 
 }  // namespace

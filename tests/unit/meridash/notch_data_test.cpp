@@ -137,10 +137,10 @@ TEST(LoadNotchData, SecondLoadRereadsEveryFileAndKeepsPathsNoLongerNamed) {
     EXPECT_EQ(data.brakeJerkRegulationDown, 8.0f);
 }
 
-#ifdef MERIDASH_EXAMPLE_TRAIN
+#ifdef EXAMPLE_TRAIN
 TEST(LoadNotchData, ExampleTrain) {
     NotchData data;
-    LoadNotchData(data, std::filesystem::path(MERIDASH_EXAMPLE_TRAIN) / "Notch" / "Notch.txt");
+    LoadNotchData(data, std::filesystem::path(EXAMPLE_TRAIN) / "Notch" / "Notch.txt");
     EXPECT_EQ(data.powerNotchCount, 4u);
     EXPECT_EQ(data.brakeNotchCount, 7u);
     for (const auto* curves : {&data.powerNoLoadCurves, &data.brakeMaxCurrentCurves}) {

@@ -3,6 +3,7 @@
 #include "doors.h"
 #include "sound_frame.h"
 #include "switch_keys.h"
+#include "written_sound_slots.h"
 
 namespace {
 

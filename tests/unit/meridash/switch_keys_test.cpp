@@ -4,6 +4,7 @@
 
 #include "sound_frame.h"
 #include "switch_keys.h"
+#include "written_sound_slots.h"
 
 namespace {
 

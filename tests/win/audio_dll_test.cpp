@@ -2,8 +2,6 @@
 // the P-key restart, the release with and without a Dispose, and what many reloads leave behind.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <psapi.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "host_exception.h"
 #include "import_hook.h"
 #include "plugin_library.h"
+#include "process_use.h"
 #include "temp_plugin_folder.h"
 
 namespace {
@@ -115,29 +114,6 @@ TEST(MeridashAudio, UnloadWithoutDisposeReleasesTheEngine) {
     EXPECT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << m.Log();
 }
 
-// The threads and the committed memory of this process.
-struct ProcessUse {
-    int threads = 0;
-    double committedMB = 0;
-};
-
-ProcessUse Now() {
-    ProcessUse use;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    EXPECT_NE(snapshot, INVALID_HANDLE_VALUE);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        use.threads += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
-    CloseHandle(snapshot);
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    EXPECT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                                     sizeof counters));
-    use.committedMB = static_cast<double>(counters.PagefileUsage) / (1024 * 1024);
-    return use;
-}
-
 // Wine's engine lives on, with two threads and about 2 MB, for as long as its mastering voice
 // does. After a warm-up in which Wine and the C runtime settle their caches, 40 cycles of `cycle`
 // must not grow the process's threads or its committed memory. Each cycle's Load must have made
@@ -150,13 +126,14 @@ void ExpectFlatUseOverCycles(const char* cycles, Meridash& m, Cycle&& cycle) {
     for (int k = 1; k <= Cycles; ++k) {
         cycle();
         ASSERT_TRUE(std::regex_match(m.Log(), SuccessfulLog)) << "cycle " << k << ":\n" << m.Log();
-        if (k == WarmUpCycles) settled = Now();
+        if (k == WarmUpCycles) settled = CurrentProcessUse();
     }
-    const ProcessUse end = Now();
+    const ProcessUse end = CurrentProcessUse();
+    const auto megabytes = [](const ProcessUse& use) { return static_cast<double>(use.committedBytes) / (1024 * 1024); };
     std::printf("over %d %s: threads %d to %d, committed memory %.1f MB to %.1f MB\n", Cycles - WarmUpCycles, cycles,
-                settled.threads, end.threads, settled.committedMB, end.committedMB);
+                settled.threads, end.threads, megabytes(settled), megabytes(end));
     EXPECT_LE(end.threads, settled.threads + 4);
-    EXPECT_LE(end.committedMB, settled.committedMB + 8);
+    EXPECT_LE(megabytes(end), megabytes(settled) + 8);
 }
 
 TEST(MeridashAudioReloads, LoadDisposeCyclesLeaveThreadsAndCommittedMemoryFlat) {
@@ -179,7 +156,6 @@ TEST(MeridashAudioReloads, LoadsWhileAnEngineIsStillHeldLeaveThreadsAndCommitted
     m.plugin.Dispose();
 }
 
-// Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
 TEST(MeridashAudio, ALoadWhoseCurveDataFailsLeavesTheLogUntouched) {
     Meridash m;
     m.folder.Write(LogName, "older log");
@@ -235,6 +211,7 @@ TEST(MeridashAudioLibraries, LoadsAndDisposesLeaveOneReferenceOfEachLibrary) {
     for (const wchar_t* library : AudioLibraries) EXPECT_NE(GetModuleHandleW(library), nullptr);
 }
 
+// Runs only with the engine library disabled (WINEDLLOVERRIDES="xaudio2_8=d").
 TEST(MeridashWithoutEngineLibrary, LogsTheFailedCreationAndFramesRunWithoutEngine) {
     ASSERT_EQ(LoadLibraryW(L"XAudio2_8.dll"), nullptr) << "run with WINEDLLOVERRIDES=xaudio2_8=d";
     Meridash m;
